@@ -1,0 +1,74 @@
+// SettingsStore: the per-user settings profile.
+//
+// One text file per user, $XDG_CONFIG_HOME/Halvardtek/Quorvale/settings.reg
+// (XDG_CONFIG_HOME defaults to ~/.config), in the registry export text format
+// REGEDIT4: one [HKEY_CURRENT_USER\Software\Halvardtek\Quorvale\SECTION] block
+// per section with "Key"="text" and "Key"=dword:0000001e lines, so each value
+// keeps its type. Section and key names compare without regard to case, as
+// registry names do; the stored spelling is the first one written.
+//
+// Reads go through an in-memory copy that is reloaded when the file changes on
+// disk. Every change writes the whole file atomically (temporary file, rename).
+// Reading never creates anything. A missing value reads as the caller's default.
+//
+// A damaged or unreadable file never stops the program: what can be read is
+// used, the problem is logged, and before the first write replaces it, the
+// file is kept beside the new one as settings.reg.damaged-YYYYMMDD-HHMMSS.
+// A failed write is logged (never raised).
+//
+// One process-wide instance; single-threaded use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SettingsStore {
+ public:
+  enum class ValueType { kString, kInt };
+  struct Value {
+    std::string name;  // as first written
+    ValueType type = ValueType::kString;
+    std::string text;     // kString
+    std::int32_t number = 0;  // kInt
+  };
+  struct Section {
+    std::string name;  // as first written
+    std::vector<Value> values;  // in insertion order
+  };
+
+  static SettingsStore& Instance();
+
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& def = "");
+  std::int32_t GetInt(const std::string& section, const std::string& key, std::int32_t def);
+  void SetString(const std::string& section, const std::string& key, const std::string& value);
+  void SetInt(const std::string& section, const std::string& key, std::int32_t value);
+
+  // The two boolean readings of string flags.
+  bool IsOnIff1(const std::string& section, const std::string& key);       // "1" only
+  bool IsOnUnless0(const std::string& section, const std::string& key);    // all but "0"
+
+  bool Has(const std::string& section, const std::string& key);
+  void Remove(const std::string& section, const std::string& key);
+  void RemoveSection(const std::string& section);
+
+  // The whole store, sections in order (the transfer tools and the setup pages).
+  std::vector<Section> Snapshot();
+  // Merges sections and values into the store and writes it once.
+  void Merge(const std::vector<Section>& sections);
+
+  const std::string& FilePath() const { return path_; }
+
+  // Tests: forget the instance so the next Instance() reads the environment anew.
+  static void ResetForTest();
+
+ private:
+  explicit SettingsStore(std::string path);
+  class Impl;
+  std::string path_;
+  Impl* impl_;
+  friend class SettingsStoreTestAccess;
+};
