@@ -16,14 +16,23 @@
 // file is kept beside the new one as settings.reg.damaged-YYYYMMDD-HHMMSS.
 // A failed write is logged (never raised).
 //
+// Section and key names holding line breaks or NUL bytes, and string values
+// longer than kMaxValueBytes, cannot be kept in the file: setting them is
+// refused with a log line.
+//
 // One process-wide instance; single-threaded use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace regfile {
+struct Change;
+}
 
 class SettingsStore {
  public:
@@ -31,25 +40,26 @@ class SettingsStore {
   struct Value {
     std::string name;  // as first written
     ValueType type = ValueType::kString;
-    std::string text;     // kString
+    std::string text;         // kString
     std::int32_t number = 0;  // kInt
   };
   struct Section {
-    std::string name;  // as first written
+    std::string name;           // as first written
     std::vector<Value> values;  // in insertion order
   };
 
+  static constexpr std::size_t kMaxValueBytes = 256 * 1024;
+
   static SettingsStore& Instance();
 
-  std::string GetString(const std::string& section, const std::string& key,
-                        const std::string& def = "");
+  std::string GetString(const std::string& section, const std::string& key, const std::string& def = "");
   std::int32_t GetInt(const std::string& section, const std::string& key, std::int32_t def);
   void SetString(const std::string& section, const std::string& key, const std::string& value);
   void SetInt(const std::string& section, const std::string& key, std::int32_t value);
 
   // The two boolean readings of string flags.
-  bool IsOnIff1(const std::string& section, const std::string& key);       // "1" only
-  bool IsOnUnless0(const std::string& section, const std::string& key);    // all but "0"
+  bool IsOnIff1(const std::string& section, const std::string& key);     // "1" only
+  bool IsOnUnless0(const std::string& section, const std::string& key);  // all but "0"
 
   bool Has(const std::string& section, const std::string& key);
   void Remove(const std::string& section, const std::string& key);
@@ -59,6 +69,9 @@ class SettingsStore {
   std::vector<Section> Snapshot();
   // Merges sections and values into the store and writes it once.
   void Merge(const std::vector<Section>& sections);
+  // Applies the steps of a registry file in order (values set or deleted,
+  // sections added or deleted with the sections below them) and writes once.
+  void Apply(const std::vector<regfile::Change>& changes);
 
   const std::string& FilePath() const { return path_; }
 
@@ -67,6 +80,9 @@ class SettingsStore {
 
  private:
   explicit SettingsStore(std::string path);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
   class Impl;
   std::string path_;
   Impl* impl_;
