@@ -4,6 +4,7 @@
 // (exit code 0 whatever happened) or the window's message loop.
 #pragma once
 
+#include <exception>
 #include <string>
 
 int RunApplication(int argc, const char* const* argv);

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppLog.h"
+#include "app/MessageBox.h"
+#include "app/SParams.h"
+#include "app/SettingsStore.h"
+
 namespace testenv {
 namespace {
 
@@ -39,12 +44,31 @@ class ProcessEnvironment : public ::testing::Environment {
   }
 };
 
+// Every test starts with an empty profile, a fresh working folder and no
+// process-wide objects left over from the test before it.
+class FreshStatePerTest : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    AppLog::ResetForTest();
+    SettingsStore::ResetForTest();
+    SParams::ResetForTest();
+    SetMessagePresenter(nullptr);
+    std::error_code ec;
+    const std::string& root = RootStorage();
+    std::filesystem::remove_all(root + "/config", ec);
+    std::filesystem::remove_all(root + "/data", ec);
+    const std::string work = root + "/work/" + info.test_suite_name() + "." + info.name();
+    std::filesystem::create_directories(work, ec);
+    if (chdir(work.c_str()) != 0) std::abort();
+  }
+};
+
 }  // namespace
 
 const std::string& Root() { return RootStorage(); }
 
 std::string MakeFolder(const std::string& name) {
-  std::string path = Root() + "/" + name;
+  std::string path = std::filesystem::current_path().string() + "/" + name;
   std::filesystem::create_directories(path);
   return path;
 }
@@ -72,5 +96,6 @@ int RunCommand(const std::string& command) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new testenv::ProcessEnvironment);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new testenv::FreshStatePerTest);
   return RUN_ALL_TESTS();
 }

@@ -9,7 +9,7 @@ namespace testenv {
 
 // The private folder of this test process (no trailing '/').
 const std::string& Root();
-// A new empty sub-folder of Root().
+// A new sub-folder of the test's working folder (each test has its own).
 std::string MakeFolder(const std::string& name);
 // Whole file as bytes ("" when missing).
 std::string ReadFile(const std::string& path);

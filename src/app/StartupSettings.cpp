@@ -1,0 +1,73 @@
+#include "app/StartupSettings.h"
+
+#include "app/AppColors.h"
+#include "app/Platform.h"
+#include "app/SettingsStore.h"
+#include "rules/DisplayFormats.h"
+
+namespace startup {
+
+std::string FindShareFolder() {
+  const std::string exe = platform::ExecutableFolder();
+  if (exe.empty()) return {};
+  const std::string share = exe + "/../share/quorvale";
+  if (!platform::IsFolder(share)) return {};
+  char resolved[4096];
+  if (realpath(share.c_str(), resolved) == nullptr) return {};
+  return std::string(resolved) + "/";
+}
+
+bool WriteFirstStartEntries(const std::string& shareFolder) {
+  SettingsStore& s = SettingsStore::Instance();
+  if (!s.GetString("APPLICATION", "InstallDirectory").empty()) return false;
+  bool wrote = false;
+  auto setIfMissing = [&](const char* section, const char* key, const std::string& value) {
+    if (value.empty() || s.Has(section, key)) return;
+    s.SetString(section, key, value);
+    wrote = true;
+  };
+  const std::string data = platform::DataFolder();
+  platform::MakeFolders(data);
+  platform::MakeFolders(data + "/hold");
+  if (!shareFolder.empty()) {
+    setIfMissing("APPLICATION", "InstallDirectory", shareFolder);
+    setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
+  }
+  setIfMissing("PARSER", "StandardsRelease", "SR21");
+  setIfMissing("APPLICATION", "LogFile", data);
+  setIfMissing("DATABASE", "HoldFilePath", data + "/hold/");
+  return wrote;
+}
+
+void NormalizeLogFile() {
+  SettingsStore& s = SettingsStore::Instance();
+  if (!s.GetString("APPLICATION", "LogFile").empty()) return;
+  if (!platform::EnvSet("TEMP")) return;
+  s.SetString("APPLICATION", "LogFile", platform::Env("TEMP"));
+}
+
+std::string NormalizeStandardsRelease() {
+  SettingsStore& s = SettingsStore::Instance();
+  std::string release = s.GetString("PARSER", "StandardsRelease");
+  if (release == "SR13") {
+    release = "SR21";
+    s.SetString("PARSER", "StandardsRelease", release);
+  }
+  return release;
+}
+
+void LoadDisplaySettings() {
+  SettingsStore& s = SettingsStore::Instance();
+  SetDisplayFormats(DisplayFormatsFromSettings(s.GetInt("GRID", "DateFormat", 0),
+                                               s.GetInt("GRID", "DateSeparator", 0),
+                                               s.GetInt("GRID", "ThousandSeparator", 2)));
+  AppColors& c = MutableAppColors();
+  c.topBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "TopBackground", 0xE0FFFF));
+  c.detailBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DetailBackground", 0xFFFFFF));
+  c.attributeText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "AttributeText", 0x000000));
+  c.descriptionText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DescriptionText", 0x646464));
+  c.attributeBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "AttributeBackground", 0xFFE6E6));
+  c.detailSpecText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DetailSpecText", 0xFF6464));
+}
+
+}  // namespace startup

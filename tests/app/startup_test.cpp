@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/AppColors.h"
+#include "app/Application.h"
+#include "app/Platform.h"
+#include "app/SettingsStore.h"
+#include "app/StartupSettings.h"
+#include "common/TestEnv.h"
+#include "rules/DisplayFormats.h"
+
+namespace {
+
+TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
+  SettingsStore& s = SettingsStore::Instance();
+  const std::string share = testenv::MakeFolder("share") + "/";
+  EXPECT_TRUE(startup::WriteFirstStartEntries(share));
+  EXPECT_EQ(s.GetString("APPLICATION", "InstallDirectory"), share);
+  EXPECT_EQ(s.GetString("APPLICATION", "PathToRuleFiles"), share + "rules/");
+  EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR21");
+  EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), platform::DataFolder());
+  EXPECT_EQ(s.GetString("DATABASE", "HoldFilePath"), platform::DataFolder() + "/hold/");
+  EXPECT_TRUE(platform::IsFolder(platform::DataFolder() + "/hold"));
+  // A profile with an installation folder is left alone.
+  s.SetString("PARSER", "StandardsRelease", "SR20");
+  EXPECT_FALSE(startup::WriteFirstStartEntries(share));
+  EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR20");
+}
+
+TEST(Startup, FirstStartKeepsValuesTheUserSet) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetString("APPLICATION", "LogFile", "/var/log/mine");
+  startup::WriteFirstStartEntries("");
+  EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), "/var/log/mine");
+  EXPECT_FALSE(s.Has("APPLICATION", "InstallDirectory"));
+}
+
+TEST(Startup, LogFileFromTempOnlyWhenEmpty) {
+  SettingsStore& s = SettingsStore::Instance();
+  unsetenv("TEMP");
+  startup::NormalizeLogFile();
+  EXPECT_FALSE(s.Has("APPLICATION", "LogFile"));
+  setenv("TEMP", "/tmp/qvtemp", 1);
+  startup::NormalizeLogFile();
+  EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), "/tmp/qvtemp");
+  setenv("TEMP", "/elsewhere", 1);
+  startup::NormalizeLogFile();
+  EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), "/tmp/qvtemp");
+  unsetenv("TEMP");
+}
+
+TEST(Startup, Sr13BecomesSr21) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetString("PARSER", "StandardsRelease", "SR13");
+  EXPECT_EQ(startup::NormalizeStandardsRelease(), "SR21");
+  EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR21");
+  s.SetString("PARSER", "StandardsRelease", "SR19");
+  EXPECT_EQ(startup::NormalizeStandardsRelease(), "SR19");
+}
+
+TEST(Startup, RuleSourceText) {
+  EXPECT_EQ(RuleSourceText(0, "SR21"), " (File based rule engine,  SR21)");
+  EXPECT_EQ(RuleSourceText(1, "SR05"), " (Format from Swift Database,  SR05)");
+  EXPECT_EQ(RuleSourceText(2, "SR04"), " (Format from Secom Database, ");
+}
+
+TEST(Startup, DisplaySettingsAndColours) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetInt("GRID", "DateFormat", 1);
+  s.SetInt("GRID", "DateSeparator", 5);
+  s.SetInt("GRID", "ThousandSeparator", 7);
+  s.SetInt("GRID_COLOR", "TopBackground", 0x123456);
+  startup::LoadDisplaySettings();
+  EXPECT_EQ(DisplayDatePattern(), "MM.dd.yyyy");
+  EXPECT_EQ(DisplayDateSeparator(), ".");
+  EXPECT_EQ(DisplayGroupingChar(), "");
+  EXPECT_EQ(GetAppColors().topBackground, 0x123456u);
+  EXPECT_EQ(GetAppColors().descriptionText, 0x646464u);
+}
+
+// The real program in batch mode: a fresh profile, the log, the error log and
+// exit code 0 even when start-up reports a problem.
+TEST(Startup, BatchRunOnFreshProfileEndsWithZero) {
+  const std::string cmd = std::string(QV_BIN_DIR) +
+                          "/quorvale /auto:yes \"/FILE:no such file.fin\" /LOG:batch.log /ERRLOG:err.txt";
+  EXPECT_EQ(testenv::RunCommand(cmd), 0);
+  const std::string log = testenv::ReadFile("batch.log");
+  EXPECT_NE(log.find(": Start Application Quorvale (Build "), std::string::npos) << log;
+  const std::string settings = testenv::ReadFile(platform::ConfigFolder() + "/settings.reg");
+  EXPECT_NE(settings.find("\"StandardsRelease\"=\"SR21\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"InstallDirectory\"=\""), std::string::npos) << settings;
+}
+
+}  // namespace
