@@ -136,7 +136,8 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Create(std::string_view patter
   uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
   // The JIT fails where executable memory is not allowed; the interpreter
-  // gives the same results, only slower.
+  // gives the same results, only slower. (Known defect of PCRE2 10.42's JIT,
+  // fixed in 10.43: an unanchored "(X|)Y*X" misses a lone "X".)
   const bool jit = engine == Engine::kJitWhenAvailable &&
                    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   return std::unique_ptr<CompiledPattern>(new CompiledPattern(

@@ -188,6 +188,7 @@ TEST(Regex, InvalidPatternsGiveTheEngineTextWithTheOffset) {
       {"A\\", "\\ at end of pattern at offset 2"},
       // Texts are Latin-1: a pattern asking for UTF-8 is refused.
       {"(*UTF)\xE4", "using UTF is disabled by the application at offset 6"},
+      {"(*UCP)\\w", "using UCP is disabled by the application at offset 6"},
   };
   for (const InvalidCase& c : cases) {
     SCOPED_TRACE(c.pattern);
