@@ -4,12 +4,17 @@
 // (XDG_CONFIG_HOME defaults to ~/.config), in the registry export text format
 // REGEDIT4: one [HKEY_CURRENT_USER\Software\Halvardtek\Quorvale\SECTION] block
 // per section with "Key"="text" and "Key"=dword:0000001e lines, so each value
-// keeps its type. Section and key names compare without regard to case, as
-// registry names do; the stored spelling is the first one written.
+// keeps its type. Section and key names compare without regard to the case of
+// ASCII letters, as registry names do; the stored spelling is the first one
+// written. The section "" is the root key itself; "A\B" is a key below "A".
 //
 // Reads go through an in-memory copy that is reloaded when the file changes on
-// disk. Every change writes the whole file atomically (temporary file, rename).
-// Reading never creates anything. A missing value reads as the caller's default.
+// disk (inode, size or modification time). Every change writes the whole file
+// atomically (temporary file, fsync, rename); the folders are created by the
+// first write. Reading never creates anything. A missing value reads as the
+// caller's default. GetString of an integer gives its decimal text; GetInt of
+// a string converts its leading digits (optional blanks and sign; no digits
+// gives 0).
 //
 // A damaged or unreadable file never stops the program: what can be read is
 // used, the problem is logged, and before the first write replaces it, the
