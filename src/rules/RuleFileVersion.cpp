@@ -1,0 +1,6 @@
+#include "rules/RuleFileVersion.h"
+
+RuleFileVersionInfo& CurrentRuleFileVersion() {
+  static RuleFileVersionInfo info;
+  return info;
+}
