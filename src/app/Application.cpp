@@ -13,6 +13,7 @@
 #include "app/SettingsStore.h"
 #include "app/StartupSettings.h"
 #include "app/SystemEvent.h"
+#include "rules/Regex.h"
 
 std::string RuleSourceText(int formatDataBase, const std::string& standardsRelease) {
   std::string text;
@@ -34,6 +35,8 @@ std::string ApplicationExceptionText(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const SException& e) {
     return e.Text();
+  } catch (const RegexError& e) {
+    return std::string("Exception in evaluation of regular expression.\n") + e.what() + ".";
   } catch (const std::filesystem::filesystem_error& e) {
     return std::string("File Exception: ") + e.what() + ".";
   } catch (const std::ios_base::failure& e) {

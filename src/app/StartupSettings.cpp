@@ -34,6 +34,11 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
   }
   setIfMissing("PARSER", "StandardsRelease", "SR21");
+  // The shipped rule base is the rule files; a format database is optional.
+  if (!s.Has("APPLICATION", "FormatDataBase")) {
+    s.SetInt("APPLICATION", "FormatDataBase", 0);
+    wrote = true;
+  }
   setIfMissing("APPLICATION", "LogFile", data);
   setIfMissing("DATABASE", "HoldFilePath", data + "/hold/");
   return wrote;

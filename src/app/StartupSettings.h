@@ -12,7 +12,8 @@ namespace startup {
 std::string FindShareFolder();
 
 // Fresh profile (no InstallDirectory): writes InstallDirectory,
-// PathToRuleFiles, StandardsRelease "SR21", LogFile and HoldFilePath, each only
+// PathToRuleFiles, StandardsRelease "SR21", FormatDataBase 0 (the shipped
+// rule files), LogFile and HoldFilePath, each only
 // where it is missing, and creates the data folders they name. Returns true
 // when it wrote anything.
 bool WriteFirstStartEntries(const std::string& shareFolder);

@@ -5,7 +5,9 @@
 #include "app/Platform.h"
 #include "app/SettingsStore.h"
 #include "app/StartupSettings.h"
+#include "app/SException.h"
 #include "common/TestEnv.h"
+#include "rules/Regex.h"
 #include "rules/DisplayFormats.h"
 
 namespace {
@@ -17,6 +19,7 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
   EXPECT_EQ(s.GetString("APPLICATION", "InstallDirectory"), share);
   EXPECT_EQ(s.GetString("APPLICATION", "PathToRuleFiles"), share + "rules/");
   EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR21");
+  EXPECT_EQ(s.GetInt("APPLICATION", "FormatDataBase", 1), 0);
   EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), platform::DataFolder());
   EXPECT_EQ(s.GetString("DATABASE", "HoldFilePath"), platform::DataFolder() + "/hold/");
   EXPECT_TRUE(platform::IsFolder(platform::DataFolder() + "/hold"));
@@ -55,6 +58,15 @@ TEST(Startup, Sr13BecomesSr21) {
   EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR21");
   s.SetString("PARSER", "StandardsRelease", "SR19");
   EXPECT_EQ(startup::NormalizeStandardsRelease(), "SR19");
+}
+
+TEST(Startup, ExceptionTexts) {
+  auto text = [](auto error) { return ApplicationExceptionText(std::make_exception_ptr(error)); };
+  EXPECT_EQ(text(SException("Broken.", "BlockParser", 12)), "Broken.(BlockParser, 12)");
+  EXPECT_EQ(text(RegexError("missing closing parenthesis at offset 3")),
+            "Exception in evaluation of regular expression.\nmissing closing parenthesis at offset 3.");
+  EXPECT_EQ(text(std::runtime_error("other")), "Exception in application.");
+  EXPECT_EQ(text(42), "Exception in application.");
 }
 
 TEST(Startup, RuleSourceText) {
