@@ -281,7 +281,7 @@ TEST_F(FileFormatLoaderTest, OnlyTheNamedFieldsLoseTrailingLineEnds) {
 
   StateTable table;
   FormatSpecMap specs;
-  // The spec's tag keeps its CR, so the state row's tag 20 finds no format.
+  // The format row's tag keeps its CR, so the state row's tag 20 finds no format.
   EXPECT_EQ(loader_.LoadStateTable("MT101", table, specs), 0);
   const FormatSpecRow& row = *specs.Find("20\r");
   EXPECT_EQ(row.FMTContent, "16x\r");
