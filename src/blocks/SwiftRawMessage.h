@@ -1,0 +1,109 @@
+// SwiftRawMessage and SwiftRawMessageList: the messages of one file as the
+// block splitter found them: the texts of their five blocks, their type,
+// addresses and place in the file.
+//
+// Ownership: the list owns its records and the block texts. A block text is a
+// view into the list's storage; it stays valid until the list is cleared,
+// moved from or destroyed. A block that was not read is absent (nullopt);
+// copy what you keep beyond the list's life.
+//
+// Records are appended at the end and never move, so `next` links and
+// pointers to records stay valid for the list's life. Not copyable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "blocks/BlockArena.h"
+
+struct SwiftRawMessage {
+  int number = 0;                    // position in the list, from 0
+  std::string messageType;           // e.g. "515"
+  std::string ltIdentifier;          // logical terminal address of block 1
+  std::string correspondentAddress;  // receiver (input) or sender (output)
+  std::string inputDate;             // output messages only
+
+  std::optional<std::string_view> basicHeaderBlock;
+  std::optional<std::string_view> applicationHeaderBlock;
+  std::optional<std::string_view> userHeaderBlock;
+  std::optional<std::string_view> textBlock;
+  std::optional<std::string_view> trailerBlock;
+
+  std::int64_t startOffset = 0;       // just after the "{" of "{1:"
+  std::int64_t textEndOffset = 0;     // just after the "}" closing block 4
+  std::int64_t trailerEndOffset = 0;  // just after the "}" closing block 5
+  std::int64_t length = 0;
+
+  SwiftRawMessage* next = nullptr;
+};
+
+class SwiftRawMessageList {
+ public:
+  SwiftRawMessageList() = default;
+  ~SwiftRawMessageList() { Clear(); }
+  SwiftRawMessageList(const SwiftRawMessageList&) = delete;
+  SwiftRawMessageList& operator=(const SwiftRawMessageList&) = delete;
+  // The moved-from list is left empty.
+  SwiftRawMessageList(SwiftRawMessageList&& other) noexcept;
+  SwiftRawMessageList& operator=(SwiftRawMessageList&& other) noexcept;
+
+  int count() const { return count_; }
+  SwiftRawMessage* first() const { return first_; }
+  SwiftRawMessage* last() const { return last_; }
+
+  // Moves the record to the end of the list; its number becomes its position.
+  SwiftRawMessage& Append(SwiftRawMessage&& message);
+  // Frees every record and block text.
+  void Clear();
+
+  // Storage of the block texts (the splitter writes them here).
+  BlockArena& texts() { return texts_; }
+  // Bytes held for records and texts.
+  std::size_t MemoryUsed() const;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SwiftRawMessage;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const SwiftRawMessage*;
+    using reference = const SwiftRawMessage&;
+    explicit Iterator(const SwiftRawMessage* at = nullptr) : at_(at) {}
+    reference operator*() const { return *at_; }
+    pointer operator->() const { return at_; }
+    Iterator& operator++() {
+      at_ = at_->next;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      at_ = at_->next;
+      return was;
+    }
+    bool operator==(const Iterator& other) const = default;
+
+   private:
+    const SwiftRawMessage* at_;
+  };
+  Iterator begin() const { return Iterator(first_); }
+  Iterator end() const { return Iterator(); }
+
+ private:
+  struct RecordChunk {
+    SwiftRawMessage* records = nullptr;
+    std::size_t bytes = 0;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+  };
+
+  std::vector<RecordChunk> records_;
+  int count_ = 0;
+  SwiftRawMessage* first_ = nullptr;
+  SwiftRawMessage* last_ = nullptr;
+  BlockArena texts_;
+};
