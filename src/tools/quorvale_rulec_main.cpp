@@ -1,0 +1,85 @@
+// quorvale-rulec: compiles a release's rule source into its rule files, or
+// prints a rule file as plain rows.
+//
+//   quorvale-rulec [--key HEX16 --iv HEX16] SOURCE_FOLDER RULE_FOLDER
+//   quorvale-rulec --check SOURCE_FOLDER
+//   quorvale-rulec [--key HEX16 --iv HEX16] --dump FILE
+//
+// Without --key/--iv the program's built-in cipher pair is used (the one the
+// loader reads by default). Exit code 0 on success, 1 on an error (told on
+// standard error with the source place), 2 on wrong usage.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "rules/RuleCipher.h"
+#include "rules/compiler/ReleaseCompiler.h"
+#include "rules/compiler/ReleaseWriter.h"
+#include "rules/compiler/RuleSource.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvale-rulec [--key HEX16 --iv HEX16] SOURCE_FOLDER RULE_FOLDER\n"
+    "       quorvale-rulec --check SOURCE_FOLDER\n"
+    "       quorvale-rulec [--key HEX16 --iv HEX16] --dump FILE\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "quorvale-rulec: " << why << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RuleCipherKey key = RuleCipherKey::BuiltIn();
+  std::string dumpFile;
+  bool check = false;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--key" || arg == "--iv" || arg == "--dump") {
+      if (i + 1 >= args.size()) return Usage(arg + " needs a value");
+      const std::string& value = args[++i];
+      if (arg == "--dump") {
+        dumpFile = value;
+        continue;
+      }
+      const std::optional<DesBlock> block = ParseHexBlock(value);
+      if (!block) return Usage(arg + " takes 16 hexadecimal digits");
+      (arg == "--key" ? key.key : key.iv) = *block;
+    } else if (arg == "--check") {
+      check = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage("unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  try {
+    if (!dumpFile.empty()) {
+      if (!positional.empty() || check) return Usage("--dump takes no other arguments");
+      const std::string rows = rulec::DumpRuleFile(dumpFile, key);
+      std::fwrite(rows.data(), 1, rows.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (positional.size() != (check ? 1u : 2u)) return Usage("wrong number of arguments");
+    const rulec::ReleaseSource source = rulec::ParseRuleFolder(positional[0]);
+    const rulec::CompiledRelease release = rulec::CompileRelease(source);
+    for (const std::string& note : release.notes) std::cerr << "quorvale-rulec: note: " << note << "\n";
+    if (check) return 0;
+    const std::vector<std::string> written = rulec::WriteRelease(release, positional[1], key);
+    std::cout << "quorvale-rulec: " << release.release << ": " << release.messages.size() << " message types, "
+              << written.size() << " rule files written to " << positional[1] << "\n";
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "quorvale-rulec: " << error.what() << "\n";
+    return 1;
+  }
+}
