@@ -1,0 +1,46 @@
+// The text of one parsed message in the XMLSwiftExport form: one element per
+// header and trailer value, the text block as nested Sequence / Field / Line
+// elements with one Attribute element per decomposed value.
+//
+// Layout: every line ends with "\n"; SwiftMessage and the block elements stand
+// at column 0, header and trailer values at 2, top-level items at 2, the
+// children of a sequence 2 deeper than it, a field's Line elements at the
+// field's column and its Attribute elements 2 deeper. Lines and attributes
+// are numbered by their position in the list, from 1.
+//
+// Every text value (type, description, header and trailer values, tags,
+// qualifiers, names, short descriptions, attribute values) passes through the
+// XML entity encoder, so the output is well-formed whatever the message holds;
+// bytes are otherwise written as they stand (single-byte text, no
+// conversion). Values longer than the encoder's limit are encoded piecewise,
+// so no length makes a message fail. Control bytes that XML cannot carry at
+// all are not filtered.
+//
+// The Append* forms write into the caller's buffer and allocate only when it
+// grows; the Get* forms return a new text. No state; nothing fails except by
+// exhausted memory.
+#pragma once
+
+#include <string>
+
+#include "parser/model/FieldLine.h"
+#include "parser/model/MessageItem.h"
+#include "parser/model/SwiftParsedMessage.h"
+
+namespace xmlexport {
+
+// The SwiftMessage element of the message, ending with a line end.
+std::string GetSwiftMessageXml(const SwiftParsedMessage& message);
+void AppendSwiftMessageXml(const SwiftParsedMessage& message, std::string& out);
+
+// The element of a text-block item and everything below it, every line
+// starting with `indent` blanks (a negative indent counts as 0).
+std::string GetItemXml(const MessageItem& item, int indent);
+void AppendItemXml(const MessageItem& item, int indent, std::string& out);
+
+// The Attribute elements of a field line, each starting with `indent` blanks;
+// nothing for a line without attributes.
+std::string GetLineAttributesXml(const FieldLine& line, int indent);
+void AppendLineAttributesXml(const FieldLine& line, int indent, std::string& out);
+
+}  // namespace xmlexport

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AppLog.h"
+#include "app/SException.h"
+#include "common/TestEnv.h"
+#include "xml/XmlExportFile.h"
+#include "xml/XmlFixtures.h"
+
+using namespace xmlfixtures;
+using xmlexport::GetSwiftMessageXml;
+using xmlexport::WriteXmlExport;
+using xmlexport::WriteXmlExportFile;
+using xmlexport::XmlExportWriter;
+
+namespace {
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<XMLSwiftExport>\n";
+const std::string kTail = "</XMLSwiftExport>\n";
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A message of about 40 KB, so that a hundred of them need several pieces
+// to reach the disk.
+SwiftParsedMessage BulkyMessage(int number) {
+  static const std::string narrative(2000, 'n');
+  SwiftParsedMessage m = InputMessage(number);
+  SequenceItem& seq = m.AddItem(Sequence("16R", "GENL", "General Information"));
+  for (int i = 0; i < 20; ++i) {
+    seq.AddChild(Field("70E", "ADTX", "Additional Text", {{{narrative.c_str(), 0}, {"123,45", 1}}, {{"x", 0}}}));
+  }
+  return m;
+}
+
+std::vector<SwiftParsedMessage> BulkyMessages(int count) {
+  std::vector<SwiftParsedMessage> messages;
+  for (int i = 1; i <= count; ++i) messages.push_back(BulkyMessage(i));
+  return messages;
+}
+
+std::string Expected(const std::vector<SwiftParsedMessage>& messages) {
+  std::string text = kHead;
+  for (const SwiftParsedMessage& m : messages) text += GetSwiftMessageXml(m);
+  return text + kTail;
+}
+
+// Passes everything to a real temporary file but fails the Nth write, or the
+// commit, the way a full disk would.
+class FailingSink : public XmlExportSink {
+ public:
+  explicit FailingSink(int failWrite, bool failCommit = false) : failWrite_(failWrite), failCommit_(failCommit) {}
+  bool Open(const std::string& path, std::string* error) override { return real_.Open(path, error); }
+  bool Write(std::string_view bytes, std::string* error) override {
+    if (++writes == failWrite_) {
+      // Half of the piece reaches the file before the disk is full.
+      real_.Write(bytes.substr(0, bytes.size() / 2), error);
+      *error = "No space left on device";
+      return false;
+    }
+    return real_.Write(bytes, error);
+  }
+  bool Commit(std::string* error) override {
+    if (failCommit_) {
+      *error = "Input/output error";
+      return false;
+    }
+    return real_.Commit(error);
+  }
+  void Discard() noexcept override { real_.Discard(); }
+
+  int writes = 0;
+
+ private:
+  TempFileSink real_;
+  int failWrite_;
+  bool failCommit_;
+};
+
+TEST(XmlExportFile, FileNameOfAnAutomaticConversion) {
+  struct Case {
+    const char* input;
+    const char* directory;
+    const char* extension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"C:\\in\\pay.fin", "/out", "xml", "/out/pay.xml"},
+      {"/in/pay.fin", "/out", "xml", "/out/pay.xml"},
+      {"/in\\sub/pay.fin", "/out", "xml", "/out/pay.xml"},  // the last separator of either kind
+      {"C:\\in/sub\\pay.fin", "/out", "xml", "/out/pay.xml"},
+      {"C:pay.fin", "/out", "xml", "/out/pay.xml"},
+      {"pay.fin", "/out", "xml", "/out/pay.xml"},
+      {"pay", "/out", "xml", "/out/pay.xml"},
+      {"/in.d/pay", "/out", "xml", "/out/pay.xml"},
+      {".fin", "/out", "xml", "/out/.fin.xml"},
+      {"/in/.fin", "/out", "xml", "/out/.fin.xml"},
+      {"a.b.c", "/out", "xml", "/out/a.b.xml"},
+      {".a.b", "/out", "xml", "/out/.a.xml"},
+      {"pay.fin", "/out", "", "/out/pay."},
+      {"pay.fin", "/out/", "txt", "/out//pay.txt"},
+      {"pay.fin", "out", "xml", "out/pay.xml"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(xmlexport::XmlExportFileName(c.input, c.directory, c.extension), c.expected) << c.input;
+  }
+}
+
+TEST(XmlExportFile, ExportWithoutImportsHoldsOnlyTheFrame) {
+  const std::string path = testenv::MakeFolder("out") + "/empty.xml";
+  WriteXmlExport(std::span<const SwiftImport>{}, path);
+  EXPECT_EQ(testenv::ReadFile(path), kHead + kTail);
+}
+
+TEST(XmlExportFile, ImportsFollowEachOtherInOrder) {
+  SwiftImport first;
+  first.messages = {InputMessage(1), InputMessage(2)};
+  first.messages[1].messageType = "MT535";
+  SwiftImport second;
+  second.messages = {InputMessage(1)};
+  second.messages[0].messageType = "MT940";
+  const std::string expected = kHead + GetSwiftMessageXml(first.messages[0]) +
+                               GetSwiftMessageXml(first.messages[1]) + GetSwiftMessageXml(second.messages[0]) +
+                               kTail;
+  const std::string folder = testenv::MakeFolder("out");
+
+  const std::vector<SwiftImport> imports = {first, second};
+  WriteXmlExport(imports, folder + "/byValue.xml");
+  EXPECT_EQ(testenv::ReadFile(folder + "/byValue.xml"), expected);
+
+  const std::vector<const SwiftImport*> pointers = {&first, nullptr, &second};
+  WriteXmlExport(pointers, folder + "/byPointer.xml");
+  EXPECT_EQ(testenv::ReadFile(folder + "/byPointer.xml"), expected);
+}
+
+TEST(XmlExportFile, ConversionWritesTheNamedFileAndReplacesAnOldOne) {
+  const std::string folder = testenv::MakeFolder("out");
+  testenv::WriteFile(folder + "/pay.xml", "old content that is longer than nothing");
+  const mode_t oldMask = ::umask(022);
+  const std::vector<SwiftParsedMessage> messages = BulkyMessages(3);
+  const std::string written = WriteXmlExportFile(messages, "C:\\in\\pay.fin", folder, "xml");
+  ::umask(oldMask);
+
+  EXPECT_EQ(written, folder + "/pay.xml");
+  EXPECT_EQ(testenv::ReadFile(written), Expected(messages));
+  struct stat info {};
+  ASSERT_EQ(::stat(written.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"pay.xml"});
+}
+
+TEST(XmlExportFile, UnopenableTargetRaisesAndCreatesNothing) {
+  const std::string folder = testenv::MakeFolder("out");
+  testenv::WriteFile(folder + "/plain", "a file, not a folder");
+  for (const std::string& directory : {folder + "/missing", folder + "/plain"}) {
+    try {
+      WriteXmlExportFile(BulkyMessages(1), "pay.fin", directory, "xml");
+      ADD_FAILURE() << "no exception for " << directory;
+    } catch (const SException& e) {
+      EXPECT_EQ(e.Message(), "Cannot open xml file for writing.");
+    }
+    EXPECT_NE(testenv::ReadFile(AppLog::Instance().FileName()).find("Cannot open xml file " + directory + "/pay.xml"),
+              std::string::npos);
+  }
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"plain"});
+}
+
+// Every write of a multi-piece export fails once in turn: each failure is
+// raised with the file's name, the old file stays as it was and no temporary
+// file is left; the run without a failure writes the whole file.
+TEST(XmlExportFile, FailedWriteNeverLeavesAHalfFile) {
+  const std::string folder = testenv::MakeFolder("out");
+  const std::string path = folder + "/export.xml";
+  testenv::WriteFile(path, "OLD");
+  SwiftImport import;
+  import.messages = BulkyMessages(120);
+  const std::vector<SwiftImport> imports = {import};
+
+  int failAt = 1;
+  for (;; ++failAt) {
+    FailingSink sink(failAt);
+    try {
+      WriteXmlExport(imports, path, &sink);
+      EXPECT_LT(sink.writes, failAt);
+      break;
+    } catch (const SException& e) {
+      EXPECT_EQ(e.Message(), "Cannot write xml file " + path + " (No space left on device).");
+    }
+    EXPECT_EQ(testenv::ReadFile(path), "OLD") << "failing write " << failAt;
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"export.xml"}) << "failing write " << failAt;
+  }
+  EXPECT_GE(failAt, 4) << "the export should reach the disk in several pieces";
+  EXPECT_EQ(testenv::ReadFile(path), Expected(import.messages));
+}
+
+TEST(XmlExportFile, FailedCommitOrRenameKeepsTheOldFile) {
+  const std::string folder = testenv::MakeFolder("out");
+  testenv::WriteFile(folder + "/export.xml", "OLD");
+  FailingSink sink(0, true);
+  try {
+    WriteXmlExport(std::span<const SwiftImport>{}, folder + "/export.xml", &sink);
+    ADD_FAILURE() << "no exception";
+  } catch (const SException& e) {
+    EXPECT_EQ(e.Message(), "Cannot write xml file " + folder + "/export.xml (Input/output error).");
+  }
+  EXPECT_EQ(testenv::ReadFile(folder + "/export.xml"), "OLD");
+
+  // A folder in the way of the name: the rename fails.
+  testenv::MakeFolder("out/taken.xml");
+  try {
+    WriteXmlExport(std::span<const SwiftImport>{}, folder + "/taken.xml");
+    ADD_FAILURE() << "no exception";
+  } catch (const SException& e) {
+    EXPECT_EQ(e.Message().rfind("Cannot write xml file " + folder + "/taken.xml (", 0), 0u) << e.Message();
+  }
+  EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"export.xml", "taken.xml"}));
+}
+
+TEST(XmlExportFile, WriterFedInChunksAndItsMisuse) {
+  const std::string folder = testenv::MakeFolder("out");
+  const std::vector<SwiftParsedMessage> messages = BulkyMessages(4);
+  {
+    XmlExportWriter writer(folder + "/chunks.xml");
+    writer.Add(std::span(messages).first(3));
+    writer.Add(messages[3]);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/chunks.xml")) << "visible before it is complete";
+    writer.Finish();
+    EXPECT_THROW(writer.Add(messages[0]), SException);
+    EXPECT_THROW(writer.Finish(), SException);
+  }
+  EXPECT_EQ(testenv::ReadFile(folder + "/chunks.xml"), Expected(messages));
+
+  {
+    XmlExportWriter abandoned(folder + "/abandoned.xml");
+    abandoned.Add(messages);
+  }
+  {
+    FailingSink sink(1);
+    XmlExportWriter failed(folder + "/failed.xml", &sink);
+    failed.Add(messages);
+    EXPECT_THROW(failed.Finish(), SException);
+    EXPECT_THROW(failed.Add(messages[0]), SException);
+    EXPECT_THROW(failed.Finish(), SException);
+  }
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"chunks.xml"});
+}
+
+}  // namespace

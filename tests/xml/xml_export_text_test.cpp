@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <string>
+
+#include "xml/XmlExportText.h"
+#include "xml/XmlFixtures.h"
+
+using namespace xmlfixtures;
+using xmlexport::GetItemXml;
+using xmlexport::GetLineAttributesXml;
+using xmlexport::GetSwiftMessageXml;
+
+namespace {
+
+// The lines from `open` up to and including `close`.
+std::string Section(const std::string& xml, const std::string& open, const std::string& close) {
+  const auto begin = xml.find(open);
+  const auto end = xml.find(close, begin);
+  if (begin == std::string::npos || end == std::string::npos) return "<missing " + open + ">";
+  return xml.substr(begin, end + close.size() - begin);
+}
+
+SwiftParsedMessage FullMessage() {
+  SwiftParsedMessage m = InputMessage(7);
+  m.userHeader.serviceIdentifier = "103v";
+  m.userHeader.messageUserReference = "108v";
+  m.userHeader.bankingPriority = "113v";
+  m.userHeader.addresseeInformation = "115v";
+  m.userHeader.validationFlag = "119v";
+  m.trailer.chk = "ABCDEF123456";
+  m.trailer.pde = "x";
+  m.trailer.mrf = "y";
+
+  m.AddItem(Field("20C", "SEME", "Sender's Reference", {{{"REF1", 0}}}));
+  SequenceItem& genl = m.AddItem(Sequence("16R", "GENL", "General Information"));
+  genl.AddChild(Field("98A", "PREP", "Preparation Date", {{{"20211231", 3}}}));
+  SequenceItem& link = genl.AddChild(Sequence("16R", "LINK", "Linkages"));
+  SequenceItem& deep = link.AddChild(Sequence("16R", "DEEP", ""));
+  deep.AddChild(Field("70E", "", "Narrative", {{{"A", 0}, {"1,5", 1}, {"42", 2}}, {}}));
+  m.AddItem(Field("19A", "SETT", "Settlement Amount", {{{"EUR", 6}, {"1000,", 1}}}));
+  return m;
+}
+
+TEST(XmlExportText, WholeMessageWithHeadersNestedSequencesAndMultiLineField) {
+  EXPECT_EQ(GetSwiftMessageXml(FullMessage()),
+            "<SwiftMessage Type=\"MT515\" Description=\"Client Confirmation of Purchase or Sale\" Num=\"7\" >\n"
+            "<BasicHeaderBlock>\n"
+            "  <BlockIdentifier>F</BlockIdentifier>\n"
+            "  <ApplicationIdentifier>01</ApplicationIdentifier>\n"
+            "  <ServiceIdentifier></ServiceIdentifier>\n"
+            "  <LTAddress>BANKBEBBAXXX</LTAddress>\n"
+            "  <SessionNumber>2222</SessionNumber>\n"
+            "  <SequenceNumber>123456</SequenceNumber>\n"
+            "</BasicHeaderBlock>\n"
+            "<ApplicationHeaderBlock>\n"
+            "  <BlockIdentifier>2</BlockIdentifier>\n"
+            "  <InputOutputIdentifier>I</InputOutputIdentifier>\n"
+            "  <MessageType>515</MessageType>\n"
+            "  <MessagePriority>N</MessagePriority>\n"
+            "  <ReceiversAddress>BANKDEFFXXXX</ReceiversAddress>\n"
+            "  <DeliveryMonitoring>2</DeliveryMonitoring>\n"
+            "  <ObsolescencePeriod>020</ObsolescencePeriod>\n"
+            "</ApplicationHeaderBlock>\n"
+            "<UserHeaderBlock>\n"
+            "  <ServiceIdentifier>103v</ServiceIdentifier>\n"
+            "  <BankingPriority>113v</BankingPriority>\n"
+            "  <MessageUserReference>108v</MessageUserReference>\n"
+            "  <ValidationFlag>119v</ValidationFlag>\n"
+            "  <AddresseeInformation>115v</AddresseeInformation>\n"
+            "</UserHeaderBlock>\n"
+            "<TextBlock>\n"
+            "  <Field Tag=\"20C\" Qualifier=\"SEME\" ShortDesc=\"Sender&apos;s Reference\" >\n"
+            "  <Line LineNumber=\"1\" >\n"
+            "    <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"REF1\" />\n"
+            "  </Line>\n"
+            "  </Field>\n"
+            "  <Sequence Tag=\"16R\" Name=\"GENL\" ShortDesc=\"General Information\" >\n"
+            "    <Field Tag=\"98A\" Qualifier=\"PREP\" ShortDesc=\"Preparation Date\" >\n"
+            "    <Line LineNumber=\"1\" >\n"
+            "      <Attribute AttrNumber=\"1\" Type=\"Date\" Value=\"20211231\" />\n"
+            "    </Line>\n"
+            "    </Field>\n"
+            "    <Sequence Tag=\"16R\" Name=\"LINK\" ShortDesc=\"Linkages\" >\n"
+            "      <Sequence Tag=\"16R\" Name=\"DEEP\" ShortDesc=\"\" >\n"
+            "        <Field Tag=\"70E\" Qualifier=\"\" ShortDesc=\"Narrative\" >\n"
+            "        <Line LineNumber=\"1\" >\n"
+            "          <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"A\" />\n"
+            "          <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1,5\" />\n"
+            "          <Attribute AttrNumber=\"3\" Type=\"Integer\" Value=\"42\" />\n"
+            "        </Line>\n"
+            "        <Line LineNumber=\"2\" >\n"
+            "        </Line>\n"
+            "        </Field>\n"
+            "      </Sequence>\n"
+            "    </Sequence>\n"
+            "  </Sequence>\n"
+            "  <Field Tag=\"19A\" Qualifier=\"SETT\" ShortDesc=\"Settlement Amount\" >\n"
+            "  <Line LineNumber=\"1\" >\n"
+            "    <Attribute AttrNumber=\"1\" Type=\"Currency\" Value=\"EUR\" />\n"
+            "    <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1000,\" />\n"
+            "  </Line>\n"
+            "  </Field>\n"
+            "</TextBlock>\n"
+            "<TrailerBlock>\n"
+            "  <CHK-Trailer>ABCDEF123456</CHK-Trailer>\n"
+            "  <PDE-Trailer>x</PDE-Trailer>\n"
+            "  <MRF-Trailer>y</MRF-Trailer>\n"
+            "</TrailerBlock>\n"
+            "</SwiftMessage>\n");
+}
+
+TEST(XmlExportText, RejectedMessageShowsHeadersAndNoErrorsOrItems) {
+  SwiftParsedMessage m = InputMessage(3);
+  m.RecordError({"{4:junk", 1, 1, "Text block <corrupt> & unreadable", "(Line 1, Message 3).", "20"});
+  ASSERT_EQ(m.loadError, 1);
+  const std::string xml = GetSwiftMessageXml(m);
+  EXPECT_EQ(xml.substr(xml.find("<UserHeaderBlock>")),
+            "<UserHeaderBlock>\n"
+            "</UserHeaderBlock>\n"
+            "<TextBlock>\n"
+            "</TextBlock>\n"
+            "<TrailerBlock>\n"
+            "</TrailerBlock>\n"
+            "</SwiftMessage>\n");
+  EXPECT_EQ(xml.find("corrupt"), std::string::npos);
+}
+
+TEST(XmlExportText, DirectionDecidesTheApplicationHeaderValues) {
+  const std::string outputValues =
+      "  <InputTime>1200211231</InputTime>\n"
+      "  <MIR>211231BANKBEBBAXXX2222123456</MIR>\n"
+      "  <OutputDate>211231</OutputDate>\n"
+      "  <OutputTime>1201</OutputTime>\n";
+  const std::string inputValues =
+      "  <ReceiversAddress>BANKDEFFXXXX</ReceiversAddress>\n"
+      "  <DeliveryMonitoring>2</DeliveryMonitoring>\n"
+      "  <ObsolescencePeriod>020</ObsolescencePeriod>\n";
+  struct Case {
+    const char* identifier;
+    bool output;
+  };
+  for (const Case& c : {Case{"O", true}, Case{"I", false}, Case{"", false}, Case{"o", false}, Case{"O ", false}}) {
+    SwiftParsedMessage m = InputMessage();
+    m.applicationHeader.inputOutputIdentifier = c.identifier;
+    m.applicationHeader.inputTime = "1200211231";
+    m.applicationHeader.mir = "211231BANKBEBBAXXX2222123456";
+    m.applicationHeader.outputDate = "211231";
+    m.applicationHeader.outputTime = "1201";
+    EXPECT_EQ(Section(GetSwiftMessageXml(m), "<ApplicationHeaderBlock>\n", "</ApplicationHeaderBlock>\n"),
+              "<ApplicationHeaderBlock>\n"
+              "  <BlockIdentifier>2</BlockIdentifier>\n"
+              "  <InputOutputIdentifier>" +
+                  std::string(c.identifier) +
+                  "</InputOutputIdentifier>\n"
+                  "  <MessageType>515</MessageType>\n"
+                  "  <MessagePriority>N</MessagePriority>\n" +
+                  (c.output ? outputValues : inputValues) + "</ApplicationHeaderBlock>\n")
+        << "identifier '" << c.identifier << "'";
+  }
+}
+
+TEST(XmlExportText, AttributesAreNumberedByPositionAndNamedByDataType) {
+  FieldLine line;
+  const char* names[] = {"String", "Numeric", "Integer", "Date", "DateTime", "Time", "Currency", "Undef", "Undef"};
+  const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    LineAttribute& a = line.attributes.emplace_back();
+    a.dataType = codes[i];
+    a.value = "v" + std::to_string(i);
+    a.number = 100 - i;  // stored numbers are not what is written
+    expected += "   <Attribute AttrNumber=\"" + std::to_string(i + 1) + "\" Type=\"" + names[i] + "\" Value=\"v" +
+                std::to_string(i) + "\" />\n";
+  }
+  EXPECT_EQ(GetLineAttributesXml(line, 3), expected);
+  EXPECT_EQ(GetLineAttributesXml(FieldLine{}, 3), "");
+}
+
+TEST(XmlExportText, ItemIndentationFollowsDepthFromAnyStart) {
+  SequenceItem outer = Sequence("16R", "A", "");
+  SequenceItem& inner = outer.AddChild(Sequence("16R", "B", ""));
+  inner.AddChild(Field("35B", "", "", {{{"X", 0}}}));
+  const std::string expected =
+      "<Sequence Tag=\"16R\" Name=\"A\" ShortDesc=\"\" >\n"
+      "  <Sequence Tag=\"16R\" Name=\"B\" ShortDesc=\"\" >\n"
+      "    <Field Tag=\"35B\" Qualifier=\"\" ShortDesc=\"\" >\n"
+      "    <Line LineNumber=\"1\" >\n"
+      "      <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"X\" />\n"
+      "    </Line>\n"
+      "    </Field>\n"
+      "  </Sequence>\n"
+      "</Sequence>\n";
+  EXPECT_EQ(GetItemXml(outer, 0), expected);
+  EXPECT_EQ(GetItemXml(outer, -4), expected);
+  // Five blanks more in front of every line.
+  std::string shifted;
+  for (std::size_t start = 0; start < expected.size();) {
+    const auto end = expected.find('\n', start) + 1;
+    shifted += "     " + expected.substr(start, end - start);
+    start = end;
+  }
+  EXPECT_EQ(GetItemXml(outer, 5), shifted);
+}
+
+TEST(XmlExportText, EveryTextValueIsEntityEncoded) {
+  SwiftParsedMessage m = InputMessage();
+  m.messageType = "MT<5>";
+  m.description = "Buy & \"Sell\"";
+  m.basicHeader.ltAddress = "<&>";
+  m.userHeader.messageUserReference = "a'b";
+  m.trailer.chk = "1<2";
+  SequenceItem& seq = m.AddItem(Sequence("16&R", "GE\"NL", "x<y"));
+  seq.AddChild(Field("7<0", "Q&'", "d>", {{{"\"'&<>", 0}}}));
+  const std::string xml = GetSwiftMessageXml(m);
+  EXPECT_EQ(xml.substr(0, xml.find('\n')),
+            "<SwiftMessage Type=\"MT&lt;5&gt;\" Description=\"Buy &amp; &quot;Sell&quot;\" Num=\"1\" >");
+  EXPECT_NE(xml.find("\n  <LTAddress>&lt;&amp;&gt;</LTAddress>\n"), std::string::npos);
+  EXPECT_NE(xml.find("\n  <MessageUserReference>a&apos;b</MessageUserReference>\n"), std::string::npos);
+  EXPECT_NE(xml.find("\n  <CHK-Trailer>1&lt;2</CHK-Trailer>\n"), std::string::npos);
+  EXPECT_EQ(Section(xml, "<TextBlock>\n", "</TextBlock>\n"),
+            "<TextBlock>\n"
+            "  <Sequence Tag=\"16&amp;R\" Name=\"GE&quot;NL\" ShortDesc=\"x&lt;y\" >\n"
+            "    <Field Tag=\"7&lt;0\" Qualifier=\"Q&amp;&apos;\" ShortDesc=\"d&gt;\" >\n"
+            "    <Line LineNumber=\"1\" >\n"
+            "      <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"&quot;&apos;&amp;&lt;&gt;\" />\n"
+            "    </Line>\n"
+            "    </Field>\n"
+            "  </Sequence>\n"
+            "</TextBlock>\n");
+}
+
+// Values longer than the shared encoder's limit are still written whole.
+TEST(XmlExportText, LongValuesAreEncodedWhole) {
+  std::string value(25001, 'a');
+  value[9999] = '&';
+  value[10000] = '<';
+  value[25000] = '>';
+  FieldLine line;
+  line.attributes.emplace_back().value = value;
+  std::string encoded = value;
+  encoded.replace(25000, 1, "&gt;");
+  encoded.replace(10000, 1, "&lt;");
+  encoded.replace(9999, 1, "&amp;");
+  EXPECT_EQ(GetLineAttributesXml(line, 0), "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + encoded + "\" />\n");
+}
+
+// A reader that honours the declared encoding gets back exactly the
+// message's Latin-1 texts, whatever characters they hold.
+TEST(XmlExportText, DocumentIsWellFormedAndLatin1RoundTrips) {
+  SwiftParsedMessage m = FullMessage();
+  m.description = "W\xE4hrung & <Z\xFCrich>";
+  m.AddItem(Field("70E", "ADTX", "\"quoted\" 'text'", {{{"Stra\xDF" "e & Co <AG>", 0}}}));
+  const std::string document = std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<XMLSwiftExport>\n") +
+                               GetSwiftMessageXml(m) + "</XMLSwiftExport>\n";
+  pugi::xml_document doc;
+  const pugi::xml_parse_result result = doc.load_buffer(document.data(), document.size());
+  ASSERT_TRUE(result) << result.description() << " at " << result.offset;
+  const pugi::xml_node message = doc.child("XMLSwiftExport").child("SwiftMessage");
+  // pugixml hands texts out in UTF-8.
+  EXPECT_STREQ(message.attribute("Description").value(), "W\xC3\xA4hrung & <Z\xC3\xBCrich>");
+  const pugi::xml_node added = message.child("TextBlock").last_child();
+  EXPECT_STREQ(added.attribute("ShortDesc").value(), "\"quoted\" 'text'");
+  EXPECT_STREQ(added.child("Line").child("Attribute").attribute("Value").value(), "Stra\xC3\x9F" "e & Co <AG>");
+  EXPECT_EQ(std::distance(message.child("TextBlock").children().begin(), message.child("TextBlock").children().end()),
+            4);
+}
+
+}  // namespace
