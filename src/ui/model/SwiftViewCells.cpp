@@ -1,0 +1,327 @@
+#include "ui/model/SwiftViewCells.h"
+
+#include <charconv>
+
+#include "parser/model/SwiftParsedMessage.h"
+#include "rules/GeneralTools.h"
+
+namespace {
+
+constexpr std::string_view kCompactTitles[] = {"Num", "Description", "Tag", "Qualifier", "Value"};
+constexpr std::string_view kStandardTitles[] = {"Num", "Content", "Description / Value", "Specification"};
+constexpr std::string_view kExtendedTitles[] = {"Num",       "Content",       "Value",
+                                                "Description", "Data Type", "Reference Key",
+                                                "Field Specification"};
+
+// Compact rows and the standard/extended block rows name the block the same way.
+constexpr std::string_view kBlockNames[] = {"Basic Header Block", "Application Header Block", "User Header Block",
+                                            "Message Trailer Block"};
+constexpr std::string_view kBlockShortNames[] = {"Basic Header", "Appl. Header", "User Header", "Trailer"};
+
+constexpr std::string_view kBasicLabels[] = {"Application Identifier", "Service Identifier", "LT Identifier",
+                                             "Session Number", "Sequence Number"};
+constexpr std::string_view kApplicationLabels[] = {
+    "Input/Output Identifier", "Message Type",        "Receiver's Address",  "Message Priority",
+    "Delivery Monitoring",     "Obsolescence Period", "Input Time and Date", "MIR",
+    "Output Date",             "Output Time"};
+constexpr std::string_view kUserLabels[] = {"Tag 103", "Tag 113", "Tag 108", "Tag 115", "Tag 119"};
+constexpr std::string_view kTrailerLabels[] = {"Checksum (CHK)",
+                                               "Message Authentication Code (MAC)",
+                                               "Training (TNG)",
+                                               "Possible Duplicate Emission (PDE)",
+                                               "System(SYS)",
+                                               "Possible Duplicate Message (PDM)",
+                                               "Delayed Message (DLM)",
+                                               "Proprietary Authentication Code (PAC)",
+                                               "Message Reference (MRF)"};
+
+void AppendNumber(long long value, std::string& out) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+std::string_view PrioritySuffix(std::string_view priority) {
+  if (priority == "S") return " (=System)";
+  if (priority == "U") return " (=Urgent)";
+  if (priority == "N") return " (=Normal)";
+  return {};
+}
+
+std::string_view MonitoringSuffix(std::string_view monitoring) {
+  if (monitoring == "1") return " (=Non-Delivery Warning)";
+  if (monitoring == "2") return " (=Delivery Notification)";
+  if (monitoring == "3") return " (=Non-Delivery Warning & Delivery Notification)";
+  return {};
+}
+
+const FieldItem& FieldOf(const SwiftViewRow& row) { return *static_cast<const FieldItem*>(row.item); }
+const SequenceItem& SequenceOf(const SwiftViewRow& row) { return *static_cast<const SequenceItem*>(row.item); }
+
+}  // namespace
+
+std::span<const std::string_view> SwiftViewColumnTitles(SwiftViewMode mode) {
+  switch (mode) {
+    case SwiftViewMode::kStandard: return kStandardTitles;
+    case SwiftViewMode::kExtended: return kExtendedTitles;
+    default: return kCompactTitles;
+  }
+}
+
+int SwiftViewColumnCount(SwiftViewMode mode) { return static_cast<int>(SwiftViewColumnTitles(mode).size()); }
+
+std::span<const std::string_view> SwiftViewHeaderLabels(int block) {
+  switch (block) {
+    case kBasicHeaderBlock: return kBasicLabels;
+    case kApplicationHeaderBlock: return kApplicationLabels;
+    case kUserHeaderBlock: return kUserLabels;
+    case kTrailerBlock: return kTrailerLabels;
+    default: return {};
+  }
+}
+
+SwiftViewCells::SwiftViewCells(SwiftViewMode mode, const SwiftViewSettings& settings)
+    : mode_(mode), columns_(SwiftViewColumnCount(mode)), settings_(settings) {}
+
+std::string SwiftViewCells::Cell(const SwiftViewRow& row, const SwiftParsedMessage& message, int number,
+                                 int column) const {
+  std::string out;
+  AppendCell(row, message, number, column, out);
+  return out;
+}
+
+void SwiftViewCells::AppendJoinedRow(const SwiftViewRow& row, const SwiftParsedMessage& message, int number,
+                                     std::string& out) const {
+  for (int column = 0; column < columns_; ++column) {
+    if (column > 0) out += ';';
+    AppendCell(row, message, number, column, out);
+  }
+}
+
+std::string_view SwiftViewCells::ShownErrorText(const SwiftParsedMessage& message) const {
+  if (message.loadError != 1 && !(message.loadError == 2 && settings_.showWarnings)) return {};
+  std::string_view text = message.errorText;
+  // A bare line feed would break the row in two as surely as a carriage return.
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+void SwiftViewCells::AppendCell(const SwiftViewRow& row, const SwiftParsedMessage& message, int number, int column,
+                                std::string& out) const {
+  if (column < 0 || column >= columns_) return;
+  if (column == 0) {
+    if (row.kind == SwiftViewRowKind::kMessage) AppendNumber(number, out);
+    return;
+  }
+  if (mode_ == SwiftViewMode::kCompact) {
+    AppendCompact(row, message, column, out);
+  } else {
+    AppendDetailed(row, message, column, out);
+  }
+}
+
+void SwiftViewCells::AppendCompact(const SwiftViewRow& row, const SwiftParsedMessage& message, int column,
+                                   std::string& out) const {
+  switch (row.kind) {
+    case SwiftViewRowKind::kMessage:
+      if (column == 1) {
+        out += message.messageType;
+        out += "  (";
+        out += message.description;
+        out += ')';
+      }
+      return;
+    case SwiftViewRowKind::kHeaderBlock:
+      if (column == 1) {
+        out += kBlockNames[row.block];
+      } else if (column == 4) {
+        switch (row.block) {
+          case kBasicHeaderBlock: out += message.basicHeaderText; break;
+          case kApplicationHeaderBlock: out += message.applicationHeaderText; break;
+          case kUserHeaderBlock: out += message.userHeaderText; break;
+          default: out += message.trailerText; break;
+        }
+      }
+      return;
+    case SwiftViewRowKind::kSequence: {
+      const SequenceItem& sequence = SequenceOf(row);
+      if (column == 1) out += sequence.shortDescription.str();
+      if (column == 4) out += sequence.name;
+      return;
+    }
+    case SwiftViewRowKind::kField: {
+      const FieldItem& field = FieldOf(row);
+      if (column == 1) out += field.shortDescription.str();
+      if (column == 2) out += field.tag;
+      if (column == 3 && field.qualifier.size() == 4) out += field.qualifier;
+      if (column == 4 && field.lines.size() == 1) AppendLineDisplayValue(field, 0, out);
+      return;
+    }
+    case SwiftViewRowKind::kLine: {
+      const FieldItem& field = FieldOf(row);
+      if (column == 1) AppendLineLabel(field, row.line, out);
+      if (column == 4) AppendLineDisplayValue(field, row.line, out);
+      return;
+    }
+    default:
+      return;  // no header value or attribute rows in compact mode
+  }
+}
+
+void SwiftViewCells::AppendDetailed(const SwiftViewRow& row, const SwiftParsedMessage& message, int column,
+                                    std::string& out) const {
+  const bool extended = mode_ == SwiftViewMode::kExtended;
+  switch (row.kind) {
+    case SwiftViewRowKind::kMessage:
+      if (column == 1) out += message.messageType;
+      if (column == 2) out += message.description;
+      if (column == 6) out += ShownErrorText(message);
+      return;
+    case SwiftViewRowKind::kHeaderBlock:
+      if (column == 1) out += kBlockShortNames[row.block];
+      if (column == 2) out += kBlockNames[row.block];
+      return;
+    case SwiftViewRowKind::kHeaderValue:
+      if (column == 2) AppendHeaderValue(message, row.block, static_cast<int>(row.index), out);
+      if (column == 3) {
+        const auto labels = SwiftViewHeaderLabels(row.block);
+        if (row.index < labels.size()) out += labels[row.index];
+      }
+      return;
+    case SwiftViewRowKind::kSequence: {
+      const SequenceItem& sequence = SequenceOf(row);
+      if (column == 1) out += sequence.name;
+      if (column == 2) out += sequence.shortDescription.str();
+      if (column == 3) out += (extended ? sequence.shortDescription : sequence.longDescription).str();
+      if (column == 6) out += sequence.longDescription.str();
+      return;
+    }
+    case SwiftViewRowKind::kField: {
+      const FieldItem& field = FieldOf(row);
+      if (column == 1) out += field.tag;
+      if (column == 2) {
+        if (extended) {
+          if (field.lines.size() == 1) out += field.lines[0].value;
+        } else if (!field.shortDescription.empty()) {
+          out += field.shortDescription.str();
+        } else if (!field.lines.empty() && !field.lines[0].attributes.empty()) {
+          out += field.lines[0].attributes[0].description.str();
+        }
+      }
+      if (column == 3 && extended) out += field.shortDescription.str();
+      if (column == 6) out += field.longDescription.str();
+      return;
+    }
+    case SwiftViewRowKind::kLine: {
+      const FieldLine& line = FieldOf(row).lines[row.line];
+      if (column == 1) {
+        out += "Line ";
+        AppendNumber(static_cast<long long>(row.line) + 1, out);
+      }
+      if (column == 2) {
+        if (extended) {
+          out += line.value;
+        } else if (!line.attributes.empty()) {
+          out += line.attributes[0].description.str();
+        }
+      }
+      return;
+    }
+    case SwiftViewRowKind::kAttribute: {
+      const FieldItem& field = FieldOf(row);
+      const LineAttribute& attribute = field.lines[row.line].attributes[row.index];
+      if (column == 2) {
+        if (extended) {
+          out += attribute.value;
+        } else {
+          AppendDisplayValue(attribute.value, attribute.dataType, out);
+        }
+      }
+      if (column == 3) {
+        // Standard mode leaves the label out where the field's first line is a
+        // single value: the field row already names it.
+        if (extended || field.lines[0].attributes.size() != 1) out += attribute.description.str();
+      }
+      if (column == 4) out += generaltools::DataTypeName(attribute.dataType);
+      if (column == 5) out += attribute.refKey.str();
+      return;
+    }
+  }
+}
+
+void SwiftViewCells::AppendHeaderValue(const SwiftParsedMessage& message, int block, int index,
+                                       std::string& out) const {
+  switch (block) {
+    case kBasicHeaderBlock: {
+      const BasicHeaderRecord& h = message.basicHeader;
+      const std::string* values[] = {&h.applicationIdentifier, &h.serviceIdentifier, &h.ltAddress,
+                                     &h.sessionNumber, &h.sequenceNumber};
+      if (index < 5) out += *values[index];
+      return;
+    }
+    case kApplicationHeaderBlock: {
+      const ApplicationHeaderRecord& h = message.applicationHeader;
+      const std::string* values[] = {&h.inputOutputIdentifier, &h.messageType,        &h.receiversAddress,
+                                     &h.messagePriority,       &h.deliveryMonitoring, &h.obsolescencePeriod,
+                                     &h.inputTime,             &h.mir,                &h.outputDate,
+                                     &h.outputTime};
+      if (index >= 10) return;
+      out += *values[index];
+      if (index == 3) out += PrioritySuffix(h.messagePriority);
+      if (index == 4) out += MonitoringSuffix(h.deliveryMonitoring);
+      return;
+    }
+    case kUserHeaderBlock: {
+      const UserHeaderRecord& h = message.userHeader;
+      const std::string* values[] = {&h.serviceIdentifier, &h.bankingPriority, &h.messageUserReference,
+                                     &h.addresseeInformation, &h.validationFlag};
+      if (index < 5) out += *values[index];
+      return;
+    }
+    case kTrailerBlock: {
+      const TrailerRecord& h = message.trailer;
+      const std::string* values[] = {&h.chk, &h.mac, &h.tng, &h.pde, &h.sys, &h.pdm, &h.dlm, &h.pac, &h.mrf};
+      if (index < 9) out += *values[index];
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void SwiftViewCells::AppendDisplayValue(std::string_view value, int dataType, std::string& out) const {
+  switch (dataType) {
+    case 1: out += generaltools::GroupDigits(value, settings_.formats.groupingChar); return;
+    case 3:
+      out += generaltools::DisplayDate(value, settings_.formats.datePattern, settings_.formats.dateSeparator);
+      return;
+    case 5: out += generaltools::DisplayTime(value); return;
+    default: out += value; return;
+  }
+}
+
+void SwiftViewCells::AppendLineDisplayValue(const FieldItem& field, std::size_t line, std::string& out) const {
+  const std::size_t start = out.size();
+  bool first = true;
+  for (const LineAttribute& attribute : field.lines[line].attributes) {
+    if (!first) out += settings_.attributeSeparator;
+    first = false;
+    AppendDisplayValue(attribute.value, attribute.dataType, out);
+  }
+  if (out.size() == start) out += ' ';
+}
+
+void SwiftViewCells::AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) const {
+  const auto& attributes = field.lines[line].attributes;
+  // The first attribute's description, overridden by any later one that says something.
+  const SharedText* label = nullptr;
+  for (std::size_t a = 0; a < attributes.size(); ++a) {
+    if (a == 0 || !attributes[a].description.empty()) label = &attributes[a].description;
+  }
+  if (label && !label->empty()) {
+    out += label->str();
+    return;
+  }
+  out += field.shortDescription.str();
+  out += " Line ";
+  AppendNumber(static_cast<long long>(line) + 1, out);
+}
