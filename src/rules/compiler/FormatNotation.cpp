@@ -445,7 +445,11 @@ FormatTranslation TranslateNotation(std::string_view notation) {
   }
   const RegexStyle style;
   std::vector<std::string> lineRegex;
-  for (const LineSpec& spec : specs) lineRegex.push_back(NodesRegex(spec.nodes, style));
+  for (const LineSpec& spec : specs) {
+    // A bracketed line, when present, is its content.
+    const bool wrapped = spec.nodes.size() == 1 && spec.nodes[0].kind == Node::Kind::kOptional;
+    lineRegex.push_back(NodesRegex(wrapped ? spec.nodes[0].children : spec.nodes, style));
+  }
 
   // The lines that can come first: up to and including the first mandatory one.
   std::vector<std::size_t> firsts;

@@ -221,10 +221,15 @@ class FileParser {
     return std::stoi(text);
   }
   // The remaining name=value options; every one must be known.
-  std::vector<Token> Options(std::initializer_list<const char*> known) {
+  // A text among them goes to *text when given (once).
+  std::vector<Token> Options(std::initializer_list<const char*> known, std::string* text = nullptr) {
     std::vector<Token> options;
     for (; next_ < tokens_.size(); ++next_) {
       const Token& token = tokens_[next_];
+      if (token.key.empty() && token.quoted && text != nullptr && text->empty()) {
+        *text = token.value;
+        continue;
+      }
       if (token.key.empty()) Fail("unexpected '" + token.value + "'");
       bool ok = false;
       for (const char* name : known) ok = ok || token.key == name;
@@ -364,7 +369,8 @@ class FileParser {
     sequence->repetitive = Flag("repeat");
     sequence->name = OptionalText();
     for (const Token& option : Options(flat ? std::initializer_list<const char*>{}
-                                            : std::initializer_list<const char*>{"block"})) {
+                                            : std::initializer_list<const char*>{"block"},
+                                       &sequence->name)) {
       sequence->blockCode = option.value;
       if (!IsCode(option.value, 1, 16)) Fail("block code '" + option.value + "' is not 1 to 16 letters or digits");
     }
@@ -405,7 +411,7 @@ class FileParser {
     field->name = OptionalText();
     std::vector<std::string> options;
     bool hasOptions = false;
-    for (const Token& option : Options({"options", "wins-over"})) {
+    for (const Token& option : Options({"options", "wins-over"}, &field->name)) {
       if (option.key == "options") {
         hasOptions = true;
         options = SplitList(option.value);
@@ -460,7 +466,7 @@ class FileParser {
     }
     qualifier.repetitive = Flag("repeat");
     qualifier.name = OptionalText();
-    for (const Token& option : Options({"options"})) {
+    for (const Token& option : Options({"options"}, &qualifier.name)) {
       for (const std::string& letter : SplitList(option.value)) {
         if (letter.size() != 1 || !IsUpper(letter[0])) Fail("option '" + letter + "' is not a letter");
         qualifier.options.push_back(letter);
@@ -501,7 +507,7 @@ class FileParser {
     line.fixNum = Number(Word("line number (0 for any)"), "line number");
     line.desc = OptionalText();
     bool hasKey = false, hasValue = false;
-    for (const Token& option : Options({"key", "value", "type", "sign"})) {
+    for (const Token& option : Options({"key", "value", "type", "sign"}, &line.desc)) {
       if (option.key == "key") hasKey = true, line.keyRegex = option.value;
       if (option.key == "value") hasValue = true, line.detailRegex = option.value;
       if (option.key == "type") line.fieldType = Number(option.value, "type");
