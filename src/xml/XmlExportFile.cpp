@@ -29,9 +29,9 @@ XmlExportWriter::XmlExportWriter(std::string path, XmlExportSink* sink) : path_(
     AppLog::Instance().Write("Cannot open xml file " + path_ + " for writing: " + reason);
     THROW_SEXCEPTION(kCannotOpenXmlFile);
   }
-  buffer_.reserve(kBufferReserve);
-  buffer_ += kXmlExportProlog;
-  buffer_ += "<XMLSwiftExport>\n"sv;
+  buffer_.Reserve(kBufferReserve);
+  buffer_.Append(kXmlExportProlog);
+  buffer_.Append("<XMLSwiftExport>\n"sv);
 }
 
 XmlExportWriter::~XmlExportWriter() {
@@ -40,7 +40,15 @@ XmlExportWriter::~XmlExportWriter() {
 
 void XmlExportWriter::Add(const SwiftParsedMessage& message) {
   CheckOpen();
-  AppendSwiftMessageXml(message, buffer_);
+  try {
+    AppendSwiftMessageXml(message, buffer_);
+  } catch (...) {
+    // Out of memory halfway through a message: the file must not be
+    // completed with it.
+    sink_->Discard();
+    state_ = State::kFailed;
+    throw;
+  }
   if (buffer_.size() >= kFlushBytes) Flush();
 }
 
@@ -50,17 +58,17 @@ void XmlExportWriter::Add(std::span<const SwiftParsedMessage> messages) {
 
 void XmlExportWriter::Finish() {
   CheckOpen();
-  buffer_ += "</XMLSwiftExport>\n"sv;
+  buffer_.Append("</XMLSwiftExport>\n"sv);
   Flush();
   std::string reason;
   if (!sink_->Commit(&reason)) FailWrite(reason);
   state_ = State::kFinished;
-  std::string().swap(buffer_);
+  buffer_ = XmlTextBuffer();
 }
 
 void XmlExportWriter::Flush() {
   std::string reason;
-  if (!sink_->Write(buffer_, &reason)) FailWrite(reason);
+  if (!sink_->Write(buffer_.view(), &reason)) FailWrite(reason);
   buffer_.clear();
 }
 

@@ -32,6 +32,7 @@
 #include "parser/model/SwiftParsedMessage.h"
 #include "xml/XmlExportSink.h"
 #include "xml/XmlExportText.h"
+#include "xml/XmlTextBuffer.h"
 
 namespace xmlexport {
 
@@ -68,7 +69,7 @@ class XmlExportWriter {
   std::string path_;
   std::unique_ptr<XmlExportSink> ownSink_;
   XmlExportSink* sink_ = nullptr;
-  std::string buffer_;
+  XmlTextBuffer buffer_;
   enum class State { kOpen, kFinished, kFailed } state_ = State::kOpen;
 };
 

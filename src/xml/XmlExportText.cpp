@@ -1,7 +1,10 @@
 #include "xml/XmlExportText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "rules/GeneralTools.h"
@@ -9,198 +12,277 @@
 namespace xmlexport {
 namespace {
 
-using namespace std::string_view_literals;
+// Each line is written in one go: Room() for its largest possible length,
+// then unchecked copies. An encoded byte takes at most 6 bytes ("&quot;"),
+// a number at most 11 ("-2147483648").
+constexpr std::size_t kEncodedMax = 6;
+constexpr std::size_t kNumberMax = 11;
 
-// The shared encoder refuses long texts; entities are per byte, so encoding
-// in pieces gives the same bytes as encoding the whole.
-void AppendEncoded(std::string_view text, std::string& out) {
-  while (text.size() > generaltools::kXmlEncodeMaxLength) {
-    generaltools::AppendXmlEntitiesEncoded(text.substr(0, generaltools::kXmlEncodeMaxLength), out);
-    text.remove_prefix(generaltools::kXmlEncodeMaxLength);
+// The five entities of the shared encoder (generaltools::XmlEntitiesEncode),
+// as a table so that plain bytes cost one lookup.
+struct EntityTable {
+  std::array<const char*, 256> text{};
+  std::array<std::uint8_t, 256> length{};
+  constexpr EntityTable() {
+    Set('"', "&quot;");
+    Set('\'', "&apos;");
+    Set('&', "&amp;");
+    Set('<', "&lt;");
+    Set('>', "&gt;");
   }
-  generaltools::AppendXmlEntitiesEncoded(text, out);
+  constexpr void Set(unsigned char c, const char* entity) {
+    text[c] = entity;
+    length[c] = static_cast<std::uint8_t>(std::char_traits<char>::length(entity));
+  }
+};
+constexpr EntityTable kEntities;
+
+std::size_t EncodedBound(std::string_view text) { return text.size() * kEncodedMax; }
+
+char* PutEncoded(char* p, std::string_view text) {
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const std::size_t length = kEntities.length[byte];
+    if (length == 0) {
+      *p++ = c;
+    } else {
+      std::memcpy(p, kEntities.text[byte], length);
+      p += length;
+    }
+  }
+  return p;
 }
 
-void AppendNumber(int value, std::string& out) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+template <std::size_t N>
+char* Put(char* p, const char (&literal)[N]) {
+  std::memcpy(p, literal, N - 1);
+  return p + (N - 1);
 }
 
-void AppendIndent(int indent, std::string& out) {
-  if (indent > 0) out.append(static_cast<std::size_t>(indent), ' ');
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
+
+char* PutNumber(char* p, int value) { return std::to_chars(p, p + kNumberMax, value).ptr; }
+
+char* PutIndent(char* p, int indent) {
+  std::memset(p, ' ', static_cast<std::size_t>(indent));
+  return p + indent;
+}
+
+// The names of the data type codes, as the shared tools give them.
+const std::string& TypeName(int code) {
+  static const std::array<std::string, 8> names = [] {
+    std::array<std::string, 8> result;
+    for (int i = 0; i < 7; ++i) result[i] = generaltools::DataTypeName(i);
+    result[7] = generaltools::DataTypeName(-1);
+    return result;
+  }();
+  return names[code >= 0 && code < 7 ? code : 7];
+}
+constexpr std::size_t kTypeNameMax = 8;  // "DateTime"
 
 // "  <Name>value</Name>\n"
-void AppendValueLine(std::string_view name, std::string_view value, std::string& out) {
-  out += "  <"sv;
-  out += name;
-  out += '>';
-  AppendEncoded(value, out);
-  out += "</"sv;
-  out += name;
-  out += ">\n"sv;
+void PutValueLine(std::string_view name, std::string_view value, XmlTextBuffer& out) {
+  char* p = out.Room(2 * name.size() + EncodedBound(value) + 8);
+  p = Put(p, "  <");
+  p = Put(p, name);
+  *p++ = '>';
+  p = PutEncoded(p, value);
+  p = Put(p, "</");
+  p = Put(p, name);
+  p = Put(p, ">\n");
+  out.SetEnd(p);
 }
 
-void AppendValueLineIfSet(std::string_view name, std::string_view value, std::string& out) {
-  if (!value.empty()) AppendValueLine(name, value, out);
+void PutValueLineIfSet(std::string_view name, std::string_view value, XmlTextBuffer& out) {
+  if (!value.empty()) PutValueLine(name, value, out);
 }
 
-void AppendField(const FieldItem& field, int indent, std::string& out) {
-  AppendIndent(indent, out);
-  out += "<Field Tag=\""sv;
-  AppendEncoded(field.tag, out);
-  out += "\" Qualifier=\""sv;
-  AppendEncoded(field.qualifier, out);
-  out += "\" ShortDesc=\""sv;
-  AppendEncoded(field.shortDescription, out);
-  out += "\" >\n"sv;
+// indent + "<" + element + " Tag=\"..\" " + second + "=\"..\" ShortDesc=\"..\" >\n"
+template <std::size_t E, std::size_t S>
+void PutItemStart(int indent, const char (&element)[E], std::string_view tag, const char (&second)[S],
+                  std::string_view secondValue, std::string_view shortDesc, XmlTextBuffer& out) {
+  char* p = out.Room(static_cast<std::size_t>(indent) + E + S + 32 +
+                     EncodedBound(tag) + EncodedBound(secondValue) + EncodedBound(shortDesc));
+  p = PutIndent(p, indent);
+  p = Put(p, element);
+  p = Put(p, " Tag=\"");
+  p = PutEncoded(p, tag);
+  p = Put(p, "\" ");
+  p = Put(p, second);
+  p = Put(p, "=\"");
+  p = PutEncoded(p, secondValue);
+  p = Put(p, "\" ShortDesc=\"");
+  p = PutEncoded(p, shortDesc);
+  p = Put(p, "\" >\n");
+  out.SetEnd(p);
+}
+
+template <std::size_t N>
+void PutIndented(int indent, const char (&literal)[N], XmlTextBuffer& out) {
+  char* p = out.Room(static_cast<std::size_t>(indent) + N);
+  p = PutIndent(p, indent);
+  p = Put(p, literal);
+  out.SetEnd(p);
+}
+
+void PutAttributes(const FieldLine& line, int indent, XmlTextBuffer& out) {
+  int number = 0;
+  for (const LineAttribute& attribute : line.attributes) {
+    char* p = out.Room(static_cast<std::size_t>(indent) + 48 + kNumberMax + kTypeNameMax +
+                       EncodedBound(attribute.value));
+    p = PutIndent(p, indent);
+    p = Put(p, "<Attribute AttrNumber=\"");
+    p = PutNumber(p, ++number);
+    p = Put(p, "\" Type=\"");
+    p = Put(p, TypeName(attribute.dataType));
+    p = Put(p, "\" Value=\"");
+    p = PutEncoded(p, attribute.value);
+    p = Put(p, "\" />\n");
+    out.SetEnd(p);
+  }
+}
+
+void PutItem(const MessageItem& item, int indent, XmlTextBuffer& out);
+
+void PutField(const FieldItem& field, int indent, XmlTextBuffer& out) {
+  PutItemStart(indent, "<Field", field.tag, "Qualifier", field.qualifier, field.shortDescription, out);
   int lineNumber = 0;
   for (const FieldLine& line : field.lines) {
-    AppendIndent(indent, out);
-    out += "<Line LineNumber=\""sv;
-    AppendNumber(++lineNumber, out);
-    out += "\" >\n"sv;
-    AppendLineAttributesXml(line, indent + 2, out);
-    AppendIndent(indent, out);
-    out += "</Line>\n"sv;
+    char* p = out.Room(static_cast<std::size_t>(indent) + 24 + kNumberMax);
+    p = PutIndent(p, indent);
+    p = Put(p, "<Line LineNumber=\"");
+    p = PutNumber(p, ++lineNumber);
+    p = Put(p, "\" >\n");
+    out.SetEnd(p);
+    PutAttributes(line, indent + 2, out);
+    PutIndented(indent, "</Line>\n", out);
   }
-  AppendIndent(indent, out);
-  out += "</Field>\n"sv;
+  PutIndented(indent, "</Field>\n", out);
 }
 
-void AppendSequence(const SequenceItem& sequence, int indent, std::string& out) {
-  AppendIndent(indent, out);
-  out += "<Sequence Tag=\""sv;
-  AppendEncoded(sequence.tag, out);
-  out += "\" Name=\""sv;
-  AppendEncoded(sequence.name, out);
-  out += "\" ShortDesc=\""sv;
-  AppendEncoded(sequence.shortDescription, out);
-  out += "\" >\n"sv;
+void PutSequence(const SequenceItem& sequence, int indent, XmlTextBuffer& out) {
+  PutItemStart(indent, "<Sequence", sequence.tag, "Name", sequence.name, sequence.shortDescription, out);
   for (const auto& child : sequence.children) {
-    if (child) AppendItemXml(*child, indent + 2, out);
+    if (child) PutItem(*child, indent + 2, out);
   }
-  AppendIndent(indent, out);
-  out += "</Sequence>\n"sv;
+  PutIndented(indent, "</Sequence>\n", out);
 }
 
-void AppendBasicHeader(const BasicHeaderRecord& header, std::string& out) {
-  out += "<BasicHeaderBlock>\n"sv;
-  AppendValueLine("BlockIdentifier"sv, header.blockIdentifier, out);
-  AppendValueLine("ApplicationIdentifier"sv, header.applicationIdentifier, out);
-  AppendValueLine("ServiceIdentifier"sv, header.serviceIdentifier, out);
-  AppendValueLine("LTAddress"sv, header.ltAddress, out);
-  AppendValueLine("SessionNumber"sv, header.sessionNumber, out);
-  AppendValueLine("SequenceNumber"sv, header.sequenceNumber, out);
-  out += "</BasicHeaderBlock>\n"sv;
-}
-
-void AppendApplicationHeader(const ApplicationHeaderRecord& header, std::string& out) {
-  out += "<ApplicationHeaderBlock>\n"sv;
-  AppendValueLine("BlockIdentifier"sv, header.blockIdentifier, out);
-  AppendValueLine("InputOutputIdentifier"sv, header.inputOutputIdentifier, out);
-  AppendValueLine("MessageType"sv, header.messageType, out);
-  AppendValueLine("MessagePriority"sv, header.messagePriority, out);
-  if (header.inputOutputIdentifier == "O") {
-    AppendValueLine("InputTime"sv, header.inputTime, out);
-    AppendValueLine("MIR"sv, header.mir, out);
-    AppendValueLine("OutputDate"sv, header.outputDate, out);
-    AppendValueLine("OutputTime"sv, header.outputTime, out);
+void PutItem(const MessageItem& item, int indent, XmlTextBuffer& out) {
+  if (const FieldItem* field = item.AsField()) {
+    PutField(*field, indent, out);
   } else {
-    AppendValueLine("ReceiversAddress"sv, header.receiversAddress, out);
-    AppendValueLine("DeliveryMonitoring"sv, header.deliveryMonitoring, out);
-    AppendValueLine("ObsolescencePeriod"sv, header.obsolescencePeriod, out);
+    PutSequence(*item.AsSequence(), indent, out);
   }
-  out += "</ApplicationHeaderBlock>\n"sv;
 }
 
-void AppendUserHeader(const UserHeaderRecord& header, std::string& out) {
-  out += "<UserHeaderBlock>\n"sv;
-  AppendValueLineIfSet("ServiceIdentifier"sv, header.serviceIdentifier, out);
-  AppendValueLineIfSet("BankingPriority"sv, header.bankingPriority, out);
-  AppendValueLineIfSet("MessageUserReference"sv, header.messageUserReference, out);
-  AppendValueLineIfSet("ValidationFlag"sv, header.validationFlag, out);
-  AppendValueLineIfSet("AddresseeInformation"sv, header.addresseeInformation, out);
-  out += "</UserHeaderBlock>\n"sv;
+void PutBasicHeader(const BasicHeaderRecord& header, XmlTextBuffer& out) {
+  out.Append("<BasicHeaderBlock>\n");
+  PutValueLine("BlockIdentifier", header.blockIdentifier, out);
+  PutValueLine("ApplicationIdentifier", header.applicationIdentifier, out);
+  PutValueLine("ServiceIdentifier", header.serviceIdentifier, out);
+  PutValueLine("LTAddress", header.ltAddress, out);
+  PutValueLine("SessionNumber", header.sessionNumber, out);
+  PutValueLine("SequenceNumber", header.sequenceNumber, out);
+  out.Append("</BasicHeaderBlock>\n");
 }
 
-void AppendTrailer(const TrailerRecord& trailer, std::string& out) {
-  out += "<TrailerBlock>\n"sv;
-  AppendValueLineIfSet("CHK-Trailer"sv, trailer.chk, out);
-  AppendValueLineIfSet("MAC-Trailer"sv, trailer.mac, out);
-  AppendValueLineIfSet("TNG-Trailer"sv, trailer.tng, out);
-  AppendValueLineIfSet("PDE-Trailer"sv, trailer.pde, out);
-  AppendValueLineIfSet("SYS-Trailer"sv, trailer.sys, out);
-  AppendValueLineIfSet("PDM-Trailer"sv, trailer.pdm, out);
-  AppendValueLineIfSet("DLM-Trailer"sv, trailer.dlm, out);
-  AppendValueLineIfSet("PAC-Trailer"sv, trailer.pac, out);
-  AppendValueLineIfSet("MRF-Trailer"sv, trailer.mrf, out);
-  out += "</TrailerBlock>\n"sv;
+void PutApplicationHeader(const ApplicationHeaderRecord& header, XmlTextBuffer& out) {
+  out.Append("<ApplicationHeaderBlock>\n");
+  PutValueLine("BlockIdentifier", header.blockIdentifier, out);
+  PutValueLine("InputOutputIdentifier", header.inputOutputIdentifier, out);
+  PutValueLine("MessageType", header.messageType, out);
+  PutValueLine("MessagePriority", header.messagePriority, out);
+  if (header.inputOutputIdentifier == "O") {
+    PutValueLine("InputTime", header.inputTime, out);
+    PutValueLine("MIR", header.mir, out);
+    PutValueLine("OutputDate", header.outputDate, out);
+    PutValueLine("OutputTime", header.outputTime, out);
+  } else {
+    PutValueLine("ReceiversAddress", header.receiversAddress, out);
+    PutValueLine("DeliveryMonitoring", header.deliveryMonitoring, out);
+    PutValueLine("ObsolescencePeriod", header.obsolescencePeriod, out);
+  }
+  out.Append("</ApplicationHeaderBlock>\n");
 }
+
+void PutUserHeader(const UserHeaderRecord& header, XmlTextBuffer& out) {
+  out.Append("<UserHeaderBlock>\n");
+  PutValueLineIfSet("ServiceIdentifier", header.serviceIdentifier, out);
+  PutValueLineIfSet("BankingPriority", header.bankingPriority, out);
+  PutValueLineIfSet("MessageUserReference", header.messageUserReference, out);
+  PutValueLineIfSet("ValidationFlag", header.validationFlag, out);
+  PutValueLineIfSet("AddresseeInformation", header.addresseeInformation, out);
+  out.Append("</UserHeaderBlock>\n");
+}
+
+void PutTrailer(const TrailerRecord& trailer, XmlTextBuffer& out) {
+  out.Append("<TrailerBlock>\n");
+  PutValueLineIfSet("CHK-Trailer", trailer.chk, out);
+  PutValueLineIfSet("MAC-Trailer", trailer.mac, out);
+  PutValueLineIfSet("TNG-Trailer", trailer.tng, out);
+  PutValueLineIfSet("PDE-Trailer", trailer.pde, out);
+  PutValueLineIfSet("SYS-Trailer", trailer.sys, out);
+  PutValueLineIfSet("PDM-Trailer", trailer.pdm, out);
+  PutValueLineIfSet("DLM-Trailer", trailer.dlm, out);
+  PutValueLineIfSet("PAC-Trailer", trailer.pac, out);
+  PutValueLineIfSet("MRF-Trailer", trailer.mrf, out);
+  out.Append("</TrailerBlock>\n");
+}
+
+std::string ToString(const XmlTextBuffer& buffer) { return std::string(buffer.view()); }
 
 }  // namespace
 
-void AppendLineAttributesXml(const FieldLine& line, int indent, std::string& out) {
-  indent = std::max(indent, 0);
-  int number = 0;
-  for (const LineAttribute& attribute : line.attributes) {
-    AppendIndent(indent, out);
-    out += "<Attribute AttrNumber=\""sv;
-    AppendNumber(++number, out);
-    out += "\" Type=\""sv;
-    out += generaltools::DataTypeName(attribute.dataType);
-    out += "\" Value=\""sv;
-    AppendEncoded(attribute.value, out);
-    out += "\" />\n"sv;
-  }
+void AppendLineAttributesXml(const FieldLine& line, int indent, XmlTextBuffer& out) {
+  PutAttributes(line, std::max(indent, 0), out);
 }
 
-void AppendItemXml(const MessageItem& item, int indent, std::string& out) {
-  indent = std::max(indent, 0);
-  if (const FieldItem* field = item.AsField()) {
-    AppendField(*field, indent, out);
-  } else {
-    AppendSequence(*item.AsSequence(), indent, out);
-  }
+void AppendItemXml(const MessageItem& item, int indent, XmlTextBuffer& out) {
+  PutItem(item, std::max(indent, 0), out);
 }
 
-void AppendSwiftMessageXml(const SwiftParsedMessage& message, std::string& out) {
-  out += "<SwiftMessage Type=\""sv;
-  AppendEncoded(message.messageType, out);
-  out += "\" Description=\""sv;
-  AppendEncoded(message.description, out);
-  out += "\" Num=\""sv;
-  AppendNumber(message.number, out);
-  out += "\" >\n"sv;
-  AppendBasicHeader(message.basicHeader, out);
-  AppendApplicationHeader(message.applicationHeader, out);
-  AppendUserHeader(message.userHeader, out);
-  out += "<TextBlock>\n"sv;
+void AppendSwiftMessageXml(const SwiftParsedMessage& message, XmlTextBuffer& out) {
+  char* p = out.Room(56 + kNumberMax + EncodedBound(message.messageType) + EncodedBound(message.description));
+  p = Put(p, "<SwiftMessage Type=\"");
+  p = PutEncoded(p, message.messageType);
+  p = Put(p, "\" Description=\"");
+  p = PutEncoded(p, message.description);
+  p = Put(p, "\" Num=\"");
+  p = PutNumber(p, message.number);
+  p = Put(p, "\" >\n");
+  out.SetEnd(p);
+  PutBasicHeader(message.basicHeader, out);
+  PutApplicationHeader(message.applicationHeader, out);
+  PutUserHeader(message.userHeader, out);
+  out.Append("<TextBlock>\n");
   for (const auto& item : message.items) {
-    if (item) AppendItemXml(*item, 2, out);
+    if (item) PutItem(*item, 2, out);
   }
-  out += "</TextBlock>\n"sv;
-  AppendTrailer(message.trailer, out);
-  out += "</SwiftMessage>\n"sv;
+  out.Append("</TextBlock>\n");
+  PutTrailer(message.trailer, out);
+  out.Append("</SwiftMessage>\n");
 }
 
 std::string GetSwiftMessageXml(const SwiftParsedMessage& message) {
-  std::string out;
-  AppendSwiftMessageXml(message, out);
-  return out;
+  XmlTextBuffer buffer;
+  AppendSwiftMessageXml(message, buffer);
+  return ToString(buffer);
 }
 
 std::string GetItemXml(const MessageItem& item, int indent) {
-  std::string out;
-  AppendItemXml(item, indent, out);
-  return out;
+  XmlTextBuffer buffer;
+  AppendItemXml(item, indent, buffer);
+  return ToString(buffer);
 }
 
 std::string GetLineAttributesXml(const FieldLine& line, int indent) {
-  std::string out;
-  AppendLineAttributesXml(line, indent, out);
-  return out;
+  XmlTextBuffer buffer;
+  AppendLineAttributesXml(line, indent, buffer);
+  return ToString(buffer);
 }
 
 }  // namespace xmlexport

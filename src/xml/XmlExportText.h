@@ -9,16 +9,16 @@
 // are numbered by their position in the list, from 1.
 //
 // Every text value (type, description, header and trailer values, tags,
-// qualifiers, names, short descriptions, attribute values) passes through the
-// XML entity encoder, so the output is well-formed whatever the message holds;
-// bytes are otherwise written as they stand (single-byte text, no
-// conversion). Values longer than the encoder's limit are encoded piecewise,
-// so no length makes a message fail. Control bytes that XML cannot carry at
-// all are not filtered.
+// qualifiers, names, short descriptions, attribute values) is entity-encoded
+// exactly as generaltools::XmlEntitiesEncode does it (" ' & < > become
+// &quot; &apos; &amp; &lt; &gt;), but without its length limit, so the output
+// is well-formed whatever the message holds and no value makes a message
+// fail. Other bytes are written as they stand (single-byte text, no
+// conversion); control bytes that XML cannot carry at all are not filtered.
 //
 // The Append* forms write into the caller's buffer and allocate only when it
 // grows; the Get* forms return a new text. No state; nothing fails except by
-// exhausted memory.
+// exhausted memory (std::bad_alloc).
 #pragma once
 
 #include <string>
@@ -26,21 +26,22 @@
 #include "parser/model/FieldLine.h"
 #include "parser/model/MessageItem.h"
 #include "parser/model/SwiftParsedMessage.h"
+#include "xml/XmlTextBuffer.h"
 
 namespace xmlexport {
 
 // The SwiftMessage element of the message, ending with a line end.
 std::string GetSwiftMessageXml(const SwiftParsedMessage& message);
-void AppendSwiftMessageXml(const SwiftParsedMessage& message, std::string& out);
+void AppendSwiftMessageXml(const SwiftParsedMessage& message, XmlTextBuffer& out);
 
 // The element of a text-block item and everything below it, every line
 // starting with `indent` blanks (a negative indent counts as 0).
 std::string GetItemXml(const MessageItem& item, int indent);
-void AppendItemXml(const MessageItem& item, int indent, std::string& out);
+void AppendItemXml(const MessageItem& item, int indent, XmlTextBuffer& out);
 
 // The Attribute elements of a field line, each starting with `indent` blanks;
 // nothing for a line without attributes.
 std::string GetLineAttributesXml(const FieldLine& line, int indent);
-void AppendLineAttributesXml(const FieldLine& line, int indent, std::string& out);
+void AppendLineAttributesXml(const FieldLine& line, int indent, XmlTextBuffer& out);
 
 }  // namespace xmlexport

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "rules/GeneralTools.h"
 #include "xml/XmlExportText.h"
 #include "xml/XmlFixtures.h"
 
@@ -228,6 +229,16 @@ TEST(XmlExportText, EveryTextValueIsEntityEncoded) {
             "    </Field>\n"
             "  </Sequence>\n"
             "</TextBlock>\n");
+}
+
+// Every byte is encoded as the shared encoder does it.
+TEST(XmlExportText, EncodingMatchesTheSharedEncoder) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  FieldLine line;
+  line.attributes.emplace_back().value = all;
+  EXPECT_EQ(GetLineAttributesXml(line, 0),
+            "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + generaltools::XmlEntitiesEncode(all) + "\" />\n");
 }
 
 // Values longer than the shared encoder's limit are still written whole.
