@@ -1,10 +1,6 @@
 #include "rules/ExtraRuleFiles.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <cstdio>
-#include <memory>
 
 #include "app/MessageBox.h"
 #include "app/SException.h"
@@ -17,23 +13,14 @@ namespace {
 using rulefile::TrimLeftBlanks;
 using rulefile::TrimRightBlanksCrLf;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The file's bytes, or false with a warning when it cannot be opened.
 bool ReadExtraFile(const std::string& path, std::string* text) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
+  rulefile::FilePtr file = rulefile::OpenForReading(path);
   if (!file) {
     ShowWarning("Warning: Can't open extra format file " + path);
     return false;
   }
-  char buffer[65536];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text->append(buffer, read);
-  if (std::ferror(file.get())) THROW_SEXCEPTION("Error reading from file " + path + ".");
+  if (!rulefile::ReadRest(file.get(), text)) THROW_SEXCEPTION("Error reading from file " + path + ".");
   return true;
 }
 

@@ -1,14 +1,11 @@
 #include "rules/FileFormatLoader.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <span>
 
 #include "app/AppLog.h"
@@ -24,15 +21,10 @@ using rulefile::LineReader;
 using rulefile::ToInt;
 using Fields = std::array<std::string_view, 16>;  // the widest table has 16 columns
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using rulefile::FilePtr;
 
 FilePtr OpenRuleFile(const std::string& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
+  FilePtr file = rulefile::OpenForReading(path);
   if (!file) THROW_SEXCEPTION("Can't open format file " + path);
   return file;
 }
@@ -56,10 +48,7 @@ std::string DecipherFile(const std::string& path, const RuleCipherKey& key) {
 std::string ReadPlainFile(const std::string& path) {
   FilePtr file = OpenRuleFile(path);
   std::string text;
-  char buffer[65536];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, read);
-  if (std::ferror(file.get())) {
+  if (!rulefile::ReadRest(file.get(), &text)) {
     const int error = errno;
     THROW_SEXCEPTION("Error reading from file " + path + ". " + std::strerror(error));
   }

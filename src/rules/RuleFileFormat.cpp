@@ -1,5 +1,7 @@
 #include "rules/RuleFileFormat.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdint>
 
@@ -18,6 +20,22 @@ std::string RulePath(std::string_view folder, std::string_view release, std::str
   path.append(folder).push_back('/');
   path.append(release).append(fileName);
   return path;
+}
+
+FilePtr OpenForReading(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  struct stat info {};
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
+  return file;
+}
+
+bool ReadRest(std::FILE* file, std::string* out) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && info.st_size > 0) out->reserve(out->size() + info.st_size);
+  char buffer[8192];
+  std::size_t read;
+  while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) out->append(buffer, read);
+  return !std::ferror(file);
 }
 
 bool LineReader::Next(std::string_view* line, bool* tooLong) {

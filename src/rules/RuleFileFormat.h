@@ -25,6 +25,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,6 +96,16 @@ inline constexpr TableLayout kMessageTypes{"MessageTypes.dat", true, kMessageTyp
 std::string StateTableFileName(std::string_view type);
 // folder + "/" + release + fileName.
 std::string RulePath(std::string_view folder, std::string_view release, std::string_view fileName);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for binary reading; nullptr when it is missing, unreadable or a folder.
+FilePtr OpenForReading(const std::string& path);
+// Appends the rest of the file to *out; false on a read error (errno tells which).
+bool ReadRest(std::FILE* file, std::string* out);
 
 // Hands out the lines of a text.
 class LineReader {

@@ -1,7 +1,6 @@
 #include "rules/RuleFileWriter.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "app/SException.h"
 #include "rules/RuleFileFormat.h"
@@ -57,10 +56,7 @@ std::string PlainFile(const std::vector<FieldList>& rows) {
 }
 
 void WriteRuleFile(const std::string& path, std::string_view bytes) {
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
+  FilePtr file(std::fopen(path.c_str(), "wb"));
   bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   if (file) ok = std::fclose(file.release()) == 0 && ok;
   if (!ok) THROW_SEXCEPTION("Can't write rule file " + path);
