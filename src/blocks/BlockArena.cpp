@@ -1,5 +1,6 @@
 #include "blocks/BlockArena.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -50,16 +51,18 @@ void BlockArena::Append(const char* data, std::size_t size) {
 void BlockArena::MakeRoom(std::size_t extra) {
   const std::size_t need = pending_ + extra;
   if (chunks_.empty()) {
-    chunks_.push_back(NewChunk(need > kChunkSize ? need : kChunkSize));
+    chunks_.push_back(NewChunk(std::max(need, kFirstChunkSize)));
     SelectChunk(0);
     used_ = 0;
     return;
   }
   if (used_ + need <= capacity_) return;
   // The rest of the current chunk stays unused; the pending text moves on.
+  // Chunks grow, so that a small file costs little and a large one is held
+  // in few chunks.
   const std::size_t next = chunk_ + 1;
   if (next == chunks_.size() || chunks_[next].size < need) {
-    Chunk fresh = NewChunk(need > kChunkSize ? need : kChunkSize);
+    Chunk fresh = NewChunk(std::max(need, std::min(kChunkSize, 2 * capacity_)));
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(next), fresh);
   }
   char* from = base_ + used_;

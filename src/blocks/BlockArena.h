@@ -23,7 +23,9 @@
 
 class BlockArena {
  public:
-  // Bytes per chunk; a text longer than that gets a chunk of its own size.
+  // Chunks grow from the first size to kChunkSize by doubling; a text longer
+  // than that gets a chunk of its own size.
+  static constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
   static constexpr std::size_t kChunkSize = std::size_t{4} << 20;
 
   // A position in the arena: where the next text would start.

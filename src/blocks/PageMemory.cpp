@@ -27,11 +27,12 @@ void Free(void* memory, std::size_t) { ::operator delete(memory); }
 
 #else
 
-// Mapped directly, so that freeing gives the pages back to the system at once
-// (a large import does not leave the process big).
 void* Allocate(std::size_t size, std::size_t* rounded) {
-  const std::size_t whole =
-      size == 0 ? kHugePageSize : (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  if (size < kHugePageSize) {
+    if (rounded != nullptr) *rounded = size;
+    return ::operator new(size == 0 ? 1 : size);
+  }
+  const std::size_t whole = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
   const std::size_t mapped = whole + kHugePageSize;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -49,7 +50,12 @@ void* Allocate(std::size_t size, std::size_t* rounded) {
 }
 
 void Free(void* memory, std::size_t size) {
-  if (memory != nullptr) munmap(memory, size);
+  if (memory == nullptr) return;
+  if (size < kHugePageSize) {
+    ::operator delete(memory);
+  } else {
+    munmap(memory, size);
+  }
 }
 
 #endif

@@ -1,8 +1,10 @@
-// Large allocations that the splitter fills from start to end: 2 MiB aligned
-// and marked for transparent huge pages, so that first touching them costs
-// one fault per 2 MiB instead of one per 4 KiB (which dominates a split
-// otherwise). Where huge pages are off, they behave as plain memory. Under
-// AddressSanitizer they are exact heap blocks, so overruns are caught.
+// Chunks that the splitter fills from start to end. From 2 MiB on they are
+// mapped 2 MiB aligned and marked for transparent huge pages, so that first
+// touching them costs one fault per 2 MiB instead of one per 4 KiB (which
+// dominates a large split otherwise), and freeing gives them back to the
+// system at once. Smaller ones are plain heap blocks. Where huge pages are
+// off, mapped chunks behave as plain memory. Under AddressSanitizer every
+// chunk is an exact heap block, so overruns are caught.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,8 @@ namespace pagememory {
 
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
-// At least `size` bytes, rounded up to whole huge pages (*rounded receives the
-// size). Throws std::bad_alloc.
+// At least `size` bytes; from kHugePageSize on rounded up to whole huge pages
+// (*rounded receives the size). Throws std::bad_alloc.
 void* Allocate(std::size_t size, std::size_t* rounded);
 // `size` is the rounded size Allocate gave.
 void Free(void* memory, std::size_t size);

@@ -1,5 +1,6 @@
 #include "blocks/SwiftRawMessage.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -7,7 +8,9 @@
 
 namespace {
 
-// Records live in large chunks, constructed one by one as they are appended.
+// Records live in chunks, constructed one by one as they are appended; the
+// chunks grow from a few records to a huge page.
+constexpr std::size_t kFirstRecordChunkBytes = std::size_t{16} << 10;
 constexpr std::size_t kRecordChunkBytes = pagememory::kHugePageSize;
 
 }  // namespace
@@ -32,7 +35,9 @@ SwiftRawMessageList& SwiftRawMessageList::operator=(SwiftRawMessageList&& other)
 SwiftRawMessage& SwiftRawMessageList::Append(SwiftRawMessage&& message) {
   if (records_.empty() || records_.back().used == records_.back().capacity) {
     RecordChunk chunk;
-    void* memory = pagememory::Allocate(kRecordChunkBytes, &chunk.bytes);
+    const std::size_t bytes =
+        records_.empty() ? kFirstRecordChunkBytes : std::min(kRecordChunkBytes, 2 * records_.back().bytes);
+    void* memory = pagememory::Allocate(bytes, &chunk.bytes);
     chunk.records = static_cast<SwiftRawMessage*>(memory);
     chunk.capacity = chunk.bytes / sizeof(SwiftRawMessage);
     records_.push_back(chunk);

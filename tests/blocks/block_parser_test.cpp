@@ -150,6 +150,10 @@ TEST_F(BlockParserTest, HeaderlessBlockAfterACompleteMessageReplacesItsBlock) {
   ASSERT_EQ(Split(Message("515", "OLD") + "\r\n" + Text(":20:NEW\r\n")), 0);
   ASSERT_EQ(list_.count(), 1);
   EXPECT_EQ(*list_.first()->textBlock, Text(":20:NEW\r\n"));
+  // After "-}", a "{" followed by a character that opens no numbered block
+  // goes on as a text block too (the machine's rows for that state).
+  ASSERT_EQ(Split(Message("515", "OLD") + "{}}"), 0);
+  EXPECT_EQ(*list_.first()->textBlock, "{}}");
 }
 
 TEST_F(BlockParserTest, BlockBufferHoldsFortyThousandAndOneCharacters) {
