@@ -1,0 +1,569 @@
+#include "parser/TextBlockParser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/AppLog.h"
+#include "app/SException.h"
+#include "parser/FieldFormatChecks.h"
+#include "parser/RuleChecks.h"
+#include "rules/Regex.h"
+
+namespace {
+
+constexpr char kSyntaxErrorNear[] = "Syntax error near or in this line ";
+constexpr char kExpectedOneOf[] = "Expected one of this Tag's (and Formats):\r\n";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Length of the field tag at the start of the line (":20:" -> 4, ":20C:" -> 5),
+// 0 when the line does not start with one ("^:([0-9]{2}[A-Z]{0,1}):").
+std::size_t TagLength(std::string_view line) {
+  if (line.size() < 4 || line[0] != ':' || !IsDigit(line[1]) || !IsDigit(line[2])) return 0;
+  if (line[3] == ':') return 4;
+  if (line.size() >= 5 && IsUpper(line[3]) && line[4] == ':') return 5;
+  return 0;
+}
+
+// "^:([A-Z0-9]{4})" on the value: the qualifier of a generic field, else "".
+std::string_view QualifierOf(std::string_view value) {
+  if (value.size() < 5 || value[0] != ':') return {};
+  for (std::size_t i = 1; i <= 4; ++i) {
+    if (!IsDigit(value[i]) && !IsUpper(value[i])) return {};
+  }
+  return value.substr(1, 4);
+}
+
+int TwoDigits(std::string_view s, std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+
+// 98A "^:[A-Z0-9]{4}//([0-9]{8})$" and 98C "^:[A-Z0-9]{4}//([0-9]{8}[0-9]{6})$":
+// the date (and time) digits, or "" when the value has another form.
+std::string_view DateDigits(std::string_view value, std::size_t digits) {
+  if (value.size() != 7 + digits || QualifierOf(value).empty() || value[5] != '/' || value[6] != '/') return {};
+  const std::string_view date = value.substr(7);
+  if (!std::all_of(date.begin(), date.end(), IsDigit)) return {};
+  return date;
+}
+
+// The date hint of a 98A or 98C value that has the date form but impossible
+// values; "" when the value passes (or does not have the form at all).
+std::string DateCheckHint(std::string_view tag, std::string_view value) {
+  const bool dateTime = tag == "98C";
+  if (tag != "98A" && !dateTime) return std::string();
+  const std::string_view date = DateDigits(value, dateTime ? 14 : 8);
+  if (date.empty()) return std::string();
+  const int month = TwoDigits(date, 4);
+  const int day = TwoDigits(date, 6);
+  bool valid = month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (dateTime) valid = valid && TwoDigits(date, 8) <= 24 && TwoDigits(date, 10) <= 59 && TwoDigits(date, 12) <= 59;
+  if (valid) return std::string();
+  return dateTime ? "Found Tag but no valid data string.\r\n Check allowed date/time format 'YYYYMMDD and HHMMSS':\r\n"
+                  : "Found Tag but no valid data string.\r\n Check allowed date format 'YYYYMMDD':\r\n";
+}
+
+// The error members of a message, kept across a failed row evaluation.
+struct ErrorState {
+  std::string text;
+  std::string source;
+  std::string position;
+  int loadError = 0;
+  int line = 0;
+
+  static ErrorState Of(const SwiftParsedMessage& m) {
+    return {m.errorText, m.errorSource, m.errorPosition, m.loadError, m.errorLine};
+  }
+  void RestoreTo(SwiftParsedMessage& m) const {
+    m.errorText = text;
+    m.errorSource = source;
+    m.errorPosition = position;
+    m.loadError = loadError;
+    m.errorLine = line;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> GenericFieldTags(const RuleSet& rules) {
+  std::vector<std::string> tags;
+  for (const RuleEntryRow& entry : rules.ruleEntries) {
+    if (!entry.RULQualifier.empty()) tags.push_back(entry.RULTag);
+  }
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  return tags;
+}
+
+std::string ParsePositionLine(int line, int messageNumber, int rowId, int state) {
+  char text[128];
+  std::snprintf(text, sizeof text, "(Line %d, Message %d). [FSM: Id=%d, Status=%d]", line, messageNumber, rowId,
+                state);
+  return text;
+}
+
+TextBlockParser::TextBlockParser(const Context& context) : context_(context) {}
+
+bool TextBlockParser::IsGeneric(std::string_view tag) const {
+  return std::binary_search(context_.genericTags.begin(), context_.genericTags.end(), tag);
+}
+
+std::string TextBlockParser::AllowedFormats(std::string_view tagFilter) const {
+  return fieldformat::BuildAllowedFormatList(context_.rules, context_.rules.stateTable.Rows(state_), tagFilter,
+                                             context_.secom);
+}
+
+void TextBlockParser::ReportParseError(SwiftParsedMessage& message, const std::string& offending, int severity,
+                                       const std::string& text, const std::string& hint, int line,
+                                       int messageNumber, int rowId, int state, const std::string& tagNo) {
+  std::vector<std::string>& log = context_.import.logLines;
+  log.push_back(text);
+  MessageError error;
+  error.text = text;
+  if (!hint.empty()) {
+    log.push_back(">> " + hint);
+    error.text += "\r\n>> ";
+    error.text += hint;
+  }
+  error.position = ParsePositionLine(line, messageNumber, rowId, state);
+  log.push_back(error.position);
+  error.source = offending;
+  error.severity = severity;
+  error.line = line;
+  error.expected = tagNo;
+  message.RecordError(std::move(error));
+}
+
+int TextBlockParser::ParseTextBlock(SwiftParsedMessage& message, std::string_view textBlock, int messageNumber) {
+  messageNumber_ = messageNumber;
+  state_ = 0;
+  rowId_ = 0;
+  fieldLineCounter_ = 0;
+  repetition_ = false;
+  pendingRepeated_ = false;
+  lastTag_.clear();
+  lastFieldText_.clear();
+  anyField_ = false;
+  group_.Reset("");
+  for (auto& slot : open_) slot.reset();
+
+  SplitFields(message, textBlock);
+  int result = 0;
+  endReached_ = false;
+  for (const Field& field : fields_) {
+    result = ParseField(message, field);
+    // A field without a row in a state that may end: the rest is after the message.
+    if (result != 0 || endReached_) break;
+  }
+  if (result == 0) result = Close(message);
+  for (auto& slot : open_) slot.reset();
+  lines_.clear();
+  ownedLines_.clear();
+  return result;
+}
+
+void TextBlockParser::SplitFields(SwiftParsedMessage& message, std::string_view textBlock) {
+  lines_.clear();
+  fields_.clear();
+  ownedLines_.clear();
+  int lineNumber = 0;
+  bool fieldOpen = false;
+  bool continuationAllowed = false;
+  std::size_t start = 0;
+  while (start <= textBlock.size()) {
+    std::size_t end = textBlock.find('\n', start);
+    if (end == std::string_view::npos) end = textBlock.size();
+    std::string_view line = textBlock.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (line.find('\r') != std::string_view::npos) {
+      if (line.back() == '\r' && line.find('\r') == line.size() - 1) {
+        line.remove_suffix(1);
+      } else {
+        std::string copy(line);
+        copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
+        line = ownedLines_.emplace_back(std::move(copy));
+      }
+    }
+    const std::size_t tagLength = TagLength(line);
+    if (tagLength > 0) {
+      fields_.push_back({lines_.size(), 1});
+      lines_.push_back(line);
+      fieldOpen = true;
+      continuationAllowed = fieldformat::AllowsContinuation(context_.rules, line.substr(1, tagLength - 2),
+                                                            context_.messageType, context_.secom);
+    } else if (fieldOpen && line != "-}") {
+      if (continuationAllowed) {
+        lines_.push_back(line);
+        ++fields_.back().lineCount;
+      } else {
+        ReportParseError(message, std::string(line), 1, "Syntax error in line " + std::string(line) + ".",
+                         ">> Check tag format", lineNumber, messageNumber_, rowId_, state_, std::string());
+      }
+    }
+    if (end == textBlock.size()) break;
+  }
+}
+
+int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field) {
+  const RuleSet& rules = context_.rules;
+  const std::string_view firstLine = lines_[field.firstLine];
+  const std::size_t tagLength = TagLength(firstLine);
+  const std::string tag(firstLine.substr(1, tagLength - 2));
+  const std::string_view value = firstLine.substr(tagLength);
+  const std::string fieldText(firstLine);
+  const std::string_view qualifier = IsGeneric(tag) ? QualifierOf(value) : std::string_view();
+
+  FieldItem item;
+  item.tag = tag;
+  item.qualifier = std::string(qualifier);
+  item.fieldLine = fieldLineCounter_ + 1;
+  item.lines.resize(field.lineCount);
+  values_.clear();
+  for (std::size_t i = 0; i < field.lineCount; ++i) {
+    FieldLine& line = item.lines[i];
+    const std::string_view text = i == 0 ? value : lines_[field.firstLine + i];
+    line.value.assign(text);
+    line.lineNumber = static_cast<int>(i + 1);
+    values_.push_back(text);
+  }
+  fieldLineCounter_ += static_cast<int>(field.lineCount);
+  const int fieldLine = item.fieldLine;
+
+  // Row selection.
+  const std::span<const StateTableRow> rows = rules.stateTable.Rows(state_);
+  const StateTableRow* taken = nullptr;
+  bool endSeen = false;
+  std::string tagNo;
+  const ErrorState before = ErrorState::Of(message);
+  for (std::size_t i = 0; i < rows.size() && taken == nullptr; ++i) {
+    const StateTableRow& row = rows[i];
+    if (row.isEnd) {
+      endSeen = true;
+      continue;
+    }
+    if (row.FSMTagValue != tag) continue;
+    tagNo = row.FSMTagNo;
+    try {
+      UpdateQualifierGroup(group_, row.FSMQualifier, qualifier, tag, message, rules, context_.settings,
+                           context_.import.logLines);
+      bool matches;
+      if (row.conditionalRegExpr) {
+        const std::string pattern = fieldformat::ResolveConditionalPattern(row.FMTRegExpr, value);
+        matches = fieldformat::WithPatternErrorShown(
+            pattern, [&] { return regex::Search(regex::Compile(pattern), value); });
+      } else {
+        matches = fieldformat::WithPatternErrorShown(row.FMTRegExpr,
+                                                     [&] { return regex::Search(row.RegExprPattern(), value); });
+      }
+      if (matches) {
+        const SeqMarkerKind kind = row.seqMarkerKind;
+        if (kind == SeqMarkerKind::kNone || kind == SeqMarkerKind::kSeqStart || kind == SeqMarkerKind::kMulStart ||
+            row.FSMContend == value) {
+          taken = &row;
+        }
+        continue;
+      }
+      const FormatSpecRow* user = rules.extraFormatSpecs.empty() ? nullptr : rules.extraFormatSpecs.Find(tag);
+      if (user != nullptr && fieldformat::WithPatternErrorShown(user->FMTRegExpr, [&] {
+            return regex::Search(user->RegExprPattern(), value);
+          })) {
+        taken = &row;
+        if (context_.settings.showWarnings) {
+          ReportParseError(message, fieldText, 2,
+                           "Syntax warning (Original format overwritten by user definition) near or in this line " +
+                               fieldText,
+                           kExpectedOneOf + AllowedFormats(""), fieldLine, messageNumber_, rowId_, state_, tagNo);
+        }
+        continue;
+      }
+      Fail(message, fieldText, kSyntaxErrorNear + fieldText, fieldformat::kNoValidDataHint + AllowedFormats(tag),
+           fieldLine, tagNo);
+      return -1;
+    } catch (const SException&) {
+    } catch (const RegexError&) {
+    }
+    // The row failed with an exception: the next row of the state with the
+    // same tag is tried.
+    std::size_t next = i + 1;
+    while (next < rows.size() && rows[next].FSMTagValue != tag) ++next;
+    if (next == rows.size()) {
+      Fail(message, fieldText, "Syntax error near this line " + fieldText,
+           message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
+      return -1;
+    }
+    // A message rejected before this field stays rejected.
+    before.RestoreTo(message);
+    group_.Reset(rows[next].FSMQualifier);
+    i = next - 1;
+  }
+
+  if (taken == nullptr) {
+    for (std::size_t i = 0; i < rows.size() && !endSeen; ++i) endSeen = rows[i].isEnd;
+    if (endSeen) {
+      // The message ends here; this field and the rest are after its end.
+      endReached_ = true;
+      return 0;
+    }
+    std::string hint = message.errorText;
+    if (!hint.empty()) hint += "\r\n";
+    hint += kExpectedOneOf;
+    hint += AllowedFormats("");
+    Fail(message, fieldText, kSyntaxErrorNear + fieldText, hint, fieldLine, tagNo);
+    return -1;
+  }
+  const StateTableRow& row = *taken;
+  anyField_ = true;
+  lastFieldText_ = fieldText;
+  group_.SetKey(row.FSMQualifier);
+  item.tagNo = row.FSMTagNo;
+  item.level = row.FSMRepLevel;
+
+  try {
+    // Line checks.
+    const fieldformat::LineCheckResult lineCheck = fieldformat::CheckFieldLines(row, values_);
+    if (!lineCheck.passed()) {
+      const std::string offending =
+          lineCheck.failedLine == 1 ? fieldText : std::string(values_[lineCheck.failedLine - 1]);
+      Fail(message, offending, kSyntaxErrorNear + offending, lineCheck.hint + AllowedFormats(tag),
+           fieldLine + lineCheck.failedLine - 1, tagNo);
+      return -1;
+    }
+    // Rule checks.
+    if (!row.FMTRuleChecks.empty()) {
+      std::string ruleText;
+      if (!RunRuleChecks(row, item.lines, &ruleText)) {
+        Fail(message, fieldText, kSyntaxErrorNear + fieldText, ruleText, fieldLine, tagNo);
+        return -1;
+      }
+    }
+  } catch (const RegexError&) {
+    Fail(message, fieldText, "Syntax error near this line " + fieldText,
+         message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
+    return -1;
+  }
+  // Date checks.
+  const std::string dateHint = DateCheckHint(tag, value);
+  if (!dateHint.empty()) {
+    Fail(message, fieldText, kSyntaxErrorNear + fieldText, dateHint + AllowedFormats(tag), fieldLine, tagNo);
+    return -1;
+  }
+
+  // Advance.
+  rowId_ = row.FSMId;
+  const std::string previousTag = std::move(lastTag_);
+  lastTag_ = tag;
+  state_ = row.FSMNextState;
+
+  const int level = row.FSMRepLevel;
+  if (level < 0 || level >= kLevels) {
+    Fail(message, fieldText, "Error loading field in sub-sequence failed. Line " + fieldText, "", fieldLine, tagNo);
+    return -1;
+  }
+
+  // Field descriptions (also needed by the decomposition of an opening field).
+  if (const QualifSpecRow* spec = qualifier.empty() ? nullptr : QualifierDescription(rules, row.FSMQualifier, qualifier)) {
+    item.shortDescription = spec->QLFShortDesc;
+    item.longDescription = spec->QLFLogDesc;
+    item.qualifierSeq = spec->QLFLoadSeq;
+  } else if (const DescriptionRow* description = rules.descriptionsByTag.Find(row.tagDescriptionKey)) {
+    item.shortDescription = description->DSCShortDesc;
+    item.longDescription = description->DSCLongDesc;
+  }
+
+  // Sequences.
+  const SeqMarkerKind kind = row.seqMarkerKind;
+  if (kind != SeqMarkerKind::kMulStart) repetition_ = false;
+  switch (kind) {
+    case SeqMarkerKind::kStart:
+      for (int k = level; k < kLevels; ++k) open_[k].reset();
+      open_[level] = std::make_unique<SequenceItem>(NewSequence(row, row.FSMContend, row.levelDescriptionKey, level));
+      break;
+    case SeqMarkerKind::kSeqStart:
+      if (context_.messageType == "MT940" && previousTag == tag) break;
+      return OpenRepeatedSequence(message, row, std::move(item), fieldText, fieldLine);
+    case SeqMarkerKind::kMulStart:
+      if (repetition_) break;
+      repetition_ = true;
+      return OpenRepeatedSequence(message, row, std::move(item), fieldText, fieldLine);
+    default:
+      if (level == 0 && pendingRepeated_ && SettleRepeated(message, fieldText, fieldLine, tagNo) != 0) return -1;
+      break;
+  }
+
+  // Attributes.
+  int decomposed;
+  try {
+    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, item, fieldLine, row, tag, rules,
+                                context_.currencies, context_.settings, context_.buffer);
+  } catch (const RegexError&) {
+    Fail(message, fieldText, "Syntax error near this line " + fieldText,
+         message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
+    return -1;
+  }
+  if (decomposed != 0) {
+    std::string text = message.errorText.empty() ? "Error: Loading field detail. Line " + fieldText
+                                                 : message.errorText;
+    context_.import.logLines.push_back(text + " ");
+    MessageError error;
+    error.source = fieldText;
+    error.severity = 1;
+    error.line = fieldLine;
+    error.text = std::move(text);
+    error.position = ParsePositionLine(fieldLine, messageNumber_, rowId_, state_);
+    error.expected = tagNo;
+    message.RecordError(std::move(error));
+    return -1;
+  }
+
+  // Attach the field.
+  if (kind == SeqMarkerKind::kEnd) {
+    // The closing field is its sequence's last child; then the sequence closes.
+    if (!open_[level]) {
+      Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
+      return -1;
+    }
+    open_[level]->AddChild(std::move(item));
+    std::unique_ptr<SequenceItem> closed = std::move(open_[level]);
+    if (level <= 1) {
+      message.AddItem(std::move(closed));
+    } else if (!open_[level - 1]) {
+      Fail(message, fieldText, "Error loading sub-sequence without parent sequence. Line " + fieldText, "",
+           fieldLine, tagNo);
+      return -1;
+    } else {
+      open_[level - 1]->AddChild(std::move(closed));
+    }
+    for (int k = level; k < kLevels; ++k) open_[k].reset();
+    return 0;
+  }
+  if (level == 0) {
+    message.AddItem(std::move(item));
+    return 0;
+  }
+  if (!open_[level]) {
+    Fail(message, fieldText, "Error loading field in sub-sequence failed. Line " + fieldText, "", fieldLine, tagNo);
+    return -1;
+  }
+  open_[level]->AddChild(std::move(item));
+  return 0;
+}
+
+SequenceItem TextBlockParser::NewSequence(const StateTableRow& row, std::string_view name,
+                                          const std::string& descriptionKey, int level) {
+  SequenceItem sequence;
+  sequence.tag = row.FSMTagValue;
+  sequence.tagNo = row.FSMTagNo;
+  sequence.name.assign(name);
+  sequence.level = level;
+  if (const DescriptionRow* description = context_.rules.descriptionsByLevel.Find(descriptionKey)) {
+    sequence.shortDescription = description->DSCShortDesc;
+    sequence.longDescription = description->DSCLongDesc;
+  } else {
+    const std::string warning = "Warning: Loading description for '" + row.FSMMsgType + "," + row.FSMContend +
+                                "' failed. Key is " + descriptionKey;
+    AppLog::Instance().Write(warning);
+    context_.import.logLines.push_back(warning);
+  }
+  return sequence;
+}
+
+int TextBlockParser::SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,
+                                    const std::string& tagNo) {
+  if (open_[2]) {
+    if (!open_[1]) {
+      Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
+      return -1;
+    }
+    open_[1]->AddChild(std::move(open_[2]));
+  }
+  if (open_[1]) message.AddItem(std::move(open_[1]));
+  for (int k = 1; k < kLevels; ++k) open_[k].reset();
+  pendingRepeated_ = false;
+  return 0;
+}
+
+int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, FieldItem&& item,
+                                          const std::string& fieldText, int fieldLine) {
+  const int level = row.FSMRepLevel;
+  const std::string& tagNo = row.FSMTagNo;
+  if (pendingRepeated_) {
+    if (level == 2) {
+      if (open_[2]) {
+        if (!open_[1]) {
+          Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
+          return -1;
+        }
+        open_[1]->AddChild(std::move(open_[2]));
+      }
+    } else if (level == 1) {
+      if (open_[2] && open_[1]) open_[1]->AddChild(std::move(open_[2]));
+      if (open_[1]) message.AddItem(std::move(open_[1]));
+    }
+  }
+  for (int k = level; k < kLevels; ++k) open_[k].reset();
+  auto sequence = std::make_unique<SequenceItem>(NewSequence(row, row.FSMTagValue, row.levelDescriptionKey, level));
+  if (level == 2 && !open_[1]) {
+    auto parent = std::make_unique<SequenceItem>();
+    parent->tag = sequence->tag;
+    parent->tagNo = sequence->tagNo;
+    parent->name = sequence->name;
+    parent->shortDescription = sequence->shortDescription;
+    parent->longDescription = sequence->longDescription;
+    parent->level = 1;
+    open_[1] = std::move(parent);
+  }
+  pendingRepeated_ = true;
+
+  int decomposed;
+  try {
+    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, item, fieldLine, row, item.tag,
+                                context_.rules, context_.currencies, context_.settings, context_.buffer);
+  } catch (const RegexError&) {
+    Fail(message, fieldText, "Syntax error near this line " + fieldText,
+         message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
+    return -1;
+  }
+  if (decomposed != 0) {
+    Fail(message, fieldText, message.errorText, "", fieldLine, tagNo);
+    return -1;
+  }
+  // The opening field is the sequence's first child, and only there.
+  sequence->AddChild(std::move(item));
+  open_[level] = std::move(sequence);
+  return 0;
+}
+
+int TextBlockParser::Close(SwiftParsedMessage& message) {
+  const std::string& lastText = lastFieldText_;
+  if (!group_.key.empty()) {
+    try {
+      CheckQualifierGroup(message, group_.key, group_, context_.rules, context_.settings, context_.import.logLines);
+    } catch (const SException&) {
+      Fail(message, lastText, "Syntax error near this line " + lastText,
+           message.errorText + ">> Check previous lines.\r\n", fieldLineCounter_, std::string());
+      return -1;
+    }
+  }
+  bool endRow = false;
+  for (const StateTableRow& row : context_.rules.stateTable.Rows(state_)) endRow = endRow || row.isEnd;
+  if (!endRow) {
+    const std::string text = anyField_ ? "Error: Unexpected end of message. Line " + lastText
+                                       : "Error: Unexpected end of message. It looks like this is not a SWIFT file.";
+    Fail(message, lastText, text, "", fieldLineCounter_, std::string());
+    return -1;
+  }
+  if (pendingRepeated_ && SettleRepeated(message, lastText, fieldLineCounter_, std::string()) != 0) return -1;
+
+  const std::size_t size = message.basicHeaderText.size() + message.applicationHeaderText.size() +
+                           message.userHeaderText.size() + message.textBlockText.size() +
+                           message.trailerText.size();
+  if (context_.settings.maxMessageSize < 0 || static_cast<std::size_t>(context_.settings.maxMessageSize) < size) {
+    message.loadError = 1;
+    message.errorText = "Error: Message size exeeds " + std::to_string(context_.settings.maxMessageSize) + " Bytes.";
+    message.errorSource.clear();
+    message.errorPosition.clear();
+    context_.import.logLines.push_back(message.errorText);
+  }
+  return 0;
+}
