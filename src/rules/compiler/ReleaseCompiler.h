@@ -4,7 +4,9 @@
 // Catalogue: each format gives one FormatSpecRow (FMTContent, FMTRegExpr,
 // FMTFstLineCond, FMTSecLineCond and FMTRuleChecks translated from its
 // notation unless the source overrides them) and, when it names items, one
-// FieldDetailRow per item (FormatNotation SubfieldsOf): item kinds give the
+// FieldDetailRow per subfield (FormatNotation SubfieldsOf), labelled by the
+// items in order (the subfield of a continuation line takes the item of the
+// line it repeats): item kinds give the
 // type code (date 3, time 4, amount and decimal numbers 1, other numbers 2,
 // else 0), currency the currency check, a decimal subfield its length as
 // FLDNumberCheck, an amount after a currency in the same line the decimals

@@ -282,6 +282,16 @@ class Deriver {
           }
         }
       }
+      // A run of one grouped field forms one sequence; a second grouped field
+      // right after it would be read as part of that run.
+      if (state > 0 && At(state).marker == "mul_start") {
+        for (int q : targets) {
+          if (q != state && At(q).marker == "mul_start") {
+            Fail(At(q).field->place, FieldText(*At(q).field) + " is grouped and may follow the grouped " +
+                                         FieldText(*At(state).field) + "; their runs would form one sequence");
+          }
+        }
+      }
       for (int q : targets) {
         if (dropped.count(q) != 0) continue;
         reached.insert(q);

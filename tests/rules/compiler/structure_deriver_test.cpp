@@ -325,6 +325,7 @@ TEST(StructureDeriver, RefusesShapesTheStateMachineCannotFollow) {
        "two either-or lists of the same kind"},
       {"message MT999\nfield 1 20 M\nfield 2 21 O wins-over=1\n", "the fields share no tag"},
       {"message MT999\nfield 1 20 M\nfield 2 99 O\n", "uses tag 99, which has no format"},
+      {"message MT999\nfield 1 23E O repeat grouped\nfield 2 86 O repeat grouped\n", "their runs would form one sequence"},
   };
   for (const Case& test : cases) {
     try {
