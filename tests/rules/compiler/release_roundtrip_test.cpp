@@ -187,7 +187,7 @@ TEST_F(ReleaseRoundTrip, CataloguesLoad) {
   EXPECT_EQ(currencies.Find("EUR")->CURMaxDecimals, 2);
   ASSERT_NE(currencies.Find("JPY"), nullptr);
   EXPECT_EQ(currencies.Find("JPY")->CURMaxDecimals, 0);
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), release_->messages.size());  // the compiled types only
   ASSERT_NE(names.Find("MT940"), nullptr);
   EXPECT_EQ(*names.Find("MT940"), "Customer Statement Message");
 }
