@@ -1,0 +1,249 @@
+#include "parser/FieldDecomposition.h"
+
+#include <charconv>
+
+#include "app/MessageBox.h"
+#include "parser/RuleChecks.h"
+#include "parser/ValueChecks.h"
+#include "rules/Regex.h"
+
+namespace {
+
+constexpr int kNumericType = 1;
+
+// The first group of the pattern in the text; a pattern that cannot be
+// compiled or evaluated is shown as a warning and passed on.
+template <class PatternOf>
+RegexGroup FirstGroup(PatternOf pattern, std::string_view patternText, std::string_view text) {
+  RegexGroup group;
+  try {
+    regex::Search(pattern(), text, &group);
+  } catch (const RegexError& error) {
+    ShowMessage(regex::EvaluationErrorText(patternText, error.what()), msgbox::kIconWarning);
+    throw;
+  }
+  return group;
+}
+
+void AppendNumber(std::string& text, int number) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  text.append(digits, result.ptr);
+}
+
+// Holds the reference key's common part (type/release/qualifier/tag/qualifierSeq/)
+// in the buffer and completes it per attribute.
+class RefKeyBuilder {
+ public:
+  RefKeyBuilder(std::string& buffer, std::string_view messageType, std::string_view release,
+                std::string_view qualifierKey, std::string_view tag, int qualifierSeq)
+      : buffer_(buffer) {
+    buffer_.assign(messageType);
+    buffer_ += '/';
+    buffer_ += release;
+    buffer_ += '/';
+    if (qualifierKey.size() > 9) buffer_ += qualifierKey.substr(9);
+    buffer_ += '/';
+    buffer_ += tag;
+    buffer_ += '/';
+    AppendNumber(buffer_, qualifierSeq);
+    buffer_ += '/';
+    prefix_ = buffer_.size();
+  }
+  SharedText For(int number) {
+    buffer_.resize(prefix_);
+    AppendNumber(buffer_, number);
+    return SharedText(std::string_view(buffer_));
+  }
+
+ private:
+  std::string& buffer_;
+  std::size_t prefix_ = 0;
+};
+
+void Append(FieldLine& line, std::string_view value, std::string_view description, int dataType, int number,
+            int fieldLine, RefKeyBuilder& refKeys, std::size_t expected) {
+  if (line.attributes.empty() && expected > 1) line.attributes.reserve(expected);
+  LineAttribute& attribute = line.attributes.emplace_back();
+  attribute.value.assign(value);
+  attribute.description = SharedText(description);
+  attribute.refKey = refKeys.For(number);
+  attribute.dataType = dataType;
+  attribute.number = number;
+  attribute.messageLine = fieldLine;
+}
+
+bool RowAppliesTo(const FieldDetailRow& row, std::size_t lineNumber, std::size_t lineCount) {
+  switch (row.lineSelector) {
+    case FieldDetailRow::kEveryLine:
+      return true;
+    case FieldDetailRow::kLastLine:
+      return lineNumber == lineCount;
+    case FieldDetailRow::kNoLine:
+      return false;
+    default:
+      return lineNumber == static_cast<std::size_t>(row.lineSelector);
+  }
+}
+
+void Reject(SwiftParsedMessage& message, std::string& errorText) {
+  message.loadError = 1;
+  message.errorText.swap(errorText);
+}
+
+int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view messageType, FieldItem& field,
+                              int fieldLine, std::span<const FieldDetailRow> rows, const CurrencyMap& currencies,
+                              const ParserSettings& settings, DecompositionBuffer& buffer, RefKeyBuilder& refKeys) {
+  const std::size_t lineCount = field.lines.size();
+  const std::size_t expected = lineCount == 1 ? rows.size() : 0;
+  std::string& value = buffer.value;
+  std::string errorText;
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    FieldLine& line = field.lines[i];
+    buffer.currency.clear();
+    for (const FieldDetailRow& row : rows) {
+      if (!RowAppliesTo(row, i + 1, lineCount)) continue;
+      const RegexGroup group =
+          FirstGroup([&row]() -> const CompiledPattern& { return row.Pattern(); }, row.PatternText(), line.value);
+      value.assign(group.matched ? group.text : std::string_view());
+      const bool consumed = value == line.value;
+      // A row that captured nothing has no value to check and adds no attribute.
+      if (!value.empty()) {
+        if (row.FLDType == kNumericType) {
+          if (!CheckNumericValue(value, row, buffer.currency, messageType, currencies, settings, &errorText)) {
+            Reject(message, errorText);
+            return -1;
+          }
+          ToDecimalPoint(value);
+        }
+        if (settings.checkCurrencyCodes && row.FLDCurrencyCheck == 1) {
+          buffer.currency.assign(value);
+          if (!CheckCurrencyValue(value, currencies, &errorText)) {
+            Reject(message, errorText);
+            return -1;
+          }
+        }
+        if (row.FLDType == kNumericType && !row.FLDSignRegExpr.empty() &&
+            FirstGroup([&row]() -> const CompiledPattern& { return row.SignPattern(); }, row.FLDSignRegExpr,
+                       line.value)
+                .matched) {
+          value.insert(value.begin(), '-');
+        }
+        Append(line, value, row.FLDItemLabel, MapDetailType(row.FLDType), row.FLDSeqNum, fieldLine, refKeys,
+               expected);
+      }
+      if (consumed) break;
+    }
+  }
+  return 0;
+}
+
+// Captures the detail of a multi-line row in `line`, converts a number and
+// signs it; false when nothing was captured.
+bool MultiLineValue(const MLDetailRow& row, const FieldLine& line, std::string& value, bool* consumed) {
+  const RegexGroup group = FirstGroup([&row]() -> const CompiledPattern& { return row.DetailPattern(); },
+                                      row.MLNDetailRegex, line.value);
+  value.assign(group.matched ? group.text : std::string_view());
+  if (consumed != nullptr) *consumed = value == line.value;
+  const bool numeric = MapDetailType(row.MLNFldType) == kNumericType;
+  if (numeric) ToDecimalPoint(value);
+  if (value.empty()) return false;
+  if (numeric && !row.MLNSignRegex.empty() &&
+      FirstGroup([&row]() -> const CompiledPattern& { return row.SignPattern(); }, row.MLNSignRegex, line.value)
+          .matched) {
+    value.insert(value.begin(), '-');
+  }
+  return true;
+}
+
+void DecomposeWithMultiLineDetails(FieldItem& field, int fieldLine, std::span<const MLDetailRow> rows,
+                                   DecompositionBuffer& buffer, RefKeyBuilder& refKeys) {
+  const std::size_t lineCount = field.lines.size();
+  buffer.consumed.assign(lineCount, 0);
+  buffer.received.assign(lineCount, 0);
+  std::string& value = buffer.value;
+
+  // Recognition: each row takes the lines its key pattern recognises.
+  for (const MLDetailRow& row : rows) {
+    for (std::size_t i = 0; i < lineCount; ++i) {
+      if (buffer.consumed[i]) continue;
+      const int lineNumber = static_cast<int>(i) + 1;
+      if (row.MLNFixNum != 0 && row.MLNFixNum != lineNumber) continue;
+      FieldLine& line = field.lines[i];
+      const RegexGroup key =
+          FirstGroup([&row]() -> const CompiledPattern& { return row.KeyPattern(); }, row.MLNKeyRegex, line.value);
+      if (!key.matched) continue;
+      bool consumed = false;
+      if (MultiLineValue(row, line, value, &consumed)) {
+        Append(line, value, row.MLNDesc, MapDetailType(row.MLNFldType), row.MLNDetailSeq, fieldLine, refKeys, 0);
+        buffer.received[i] = 1;
+      }
+      if (consumed) buffer.consumed[i] = 1;
+    }
+  }
+
+  // Fixed lines: a line left without attributes goes to the row fixed to its
+  // number shifted by the count of lines recognised above.
+  int receivedCount = 0;
+  for (unsigned char r : buffer.received) receivedCount += r;
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    FieldLine& line = field.lines[i];
+    if (buffer.received[i] || !line.attributes.empty()) continue;
+    const int target = static_cast<int>(i) + 1 + receivedCount;
+    for (const MLDetailRow& row : rows) {
+      if (row.MLNFixNum == 0 || row.MLNFixNum != target) continue;
+      if (MultiLineValue(row, line, value, nullptr)) {
+        Append(line, value, row.MLNDesc, MapDetailType(row.MLNFldType), row.MLNDetailSeq, fieldLine, refKeys, 0);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+int MapDetailType(int detailType) {
+  switch (detailType) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return detailType;
+    case 4:
+      return 5;
+    case 5:
+      return 4;
+    default:
+      return 7;
+  }
+}
+
+int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
+                   FieldItem& field, int fieldLine, const StateTableRow& row, std::string_view tag,
+                   const RuleSet& ruleSet, const CurrencyMap& currencies, const ParserSettings& settings,
+                   DecompositionBuffer& buffer) {
+  (void)row;  // the accepting row's qualifier key arrives as qualifierKey
+  if (CheckFieldContent(message, field.lines, fieldLine, tag) != 0) return -1;
+
+  RefKeyBuilder refKeys(buffer.refKey, messageType, settings.standardsRelease, qualifierKey, tag,
+                        field.qualifierSeq);
+
+  std::string& key = buffer.key;
+  key.assign(messageType);
+  key += '_';
+  key += tag;
+  key += '_';
+  const auto underscore = qualifierKey.rfind('_');
+  if (underscore != std::string_view::npos) key += qualifierKey.substr(underscore + 1);
+  const auto mlRows = ruleSet.mlDetails.Find(key);
+  if (!mlRows.empty()) {
+    DecomposeWithMultiLineDetails(field, fieldLine, mlRows, buffer, refKeys);
+    return 0;
+  }
+
+  auto rows = ruleSet.extraFieldDetails.empty() ? std::span<const FieldDetailRow>()
+                                                : ruleSet.extraFieldDetails.Find(tag);
+  if (rows.empty()) rows = ruleSet.fieldDetails.Find(tag);
+  return DecomposeWithFieldDetails(message, messageType, field, fieldLine, rows, currencies, settings, buffer,
+                                   refKeys);
+}

@@ -1,0 +1,246 @@
+#include "parser/QualifierChecks.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+#include "app/SException.h"
+
+namespace {
+
+constexpr int kNoKind = -1;
+constexpr std::string_view kPlaceholderDescription = "Qualifier Description";
+
+// One node of the order check: a specification row, or the end marker.
+struct OrderNode {
+  std::string_view qualifier;
+  std::string_view option;
+  int kind = 0;
+};
+
+// Buffers reused by every check of this thread.
+struct Scratch {
+  std::vector<const QualifSpecRow*> rows;  // the key's rows by QLFLoadSeq
+  std::vector<OrderNode> nodes;            // [0] start, 1..n rows, n+1 end marker
+  std::vector<unsigned char> links;        // links[from * count + to]
+  std::vector<const QualifierEntry*> byPosition;
+  std::string text;
+};
+
+Scratch& TheScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The key's rows in ascending QLFLoadSeq (load order among equals).
+std::span<const QualifSpecRow* const> SortedRows(const RuleSet& ruleSet, std::string_view key, Scratch& s) {
+  const auto rows = ruleSet.qualifSpecs.Find(key);
+  s.rows.clear();
+  for (const QualifSpecRow& row : rows) s.rows.push_back(&row);
+  std::stable_sort(s.rows.begin(), s.rows.end(),
+                   [](const QualifSpecRow* a, const QualifSpecRow* b) { return a->QLFLoadSeq < b->QLFLoadSeq; });
+  return s.rows;
+}
+
+[[noreturn]] void Fail(SwiftParsedMessage& message, std::vector<std::string>& logLines, std::string text,
+                       const QualifierGroup* listed) {
+  message.errorText += text;
+  if (listed != nullptr) {
+    message.errorText += "\r\n>> Qualifier(s) checked: ";
+    for (const QualifierEntry& entry : listed->entries) {
+      message.errorText += entry.qualifier;
+      message.errorText += ' ';
+    }
+    message.errorText += "\r\n";
+  }
+  logLines.push_back(text);
+  THROW_SEXCEPTION(std::move(text));
+}
+
+std::string TagText(std::string_view key, std::string_view middle, std::string_view qualifier,
+                    std::string_view tail) {
+  std::string text = "Tag ";
+  text += QualifierTagText(key);
+  text += middle;
+  text += qualifier;
+  text += tail;
+  return text;
+}
+
+void CheckMandatory(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                    std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines) {
+  constexpr std::string_view kOrListMissing = ": One of the mandatory qualifiers out of a OR-list is missing. ";
+  int previousKind = kNoKind;
+  bool listFound = false;
+  for (const QualifSpecRow* row : rows) {
+    if (row->QLFQualifier.empty()) {
+      listFound = false;
+      previousKind = kNoKind;
+      continue;
+    }
+    const int kind = row->QLFMandatory;
+    if (previousKind == 3 && kind != 3 && !listFound) {
+      Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
+    }
+    if (kind != 3) listFound = false;
+    const bool present = group.Find(row->QLFQualifier) != nullptr;
+    if (kind == 1 && !present) {
+      Fail(message, logLines, TagText(key, ": Mandatory qualifier ", row->QLFQualifier, " is missing. "), &group);
+    }
+    if (kind == 3 && present) listFound = true;
+    previousKind = kind;
+  }
+  if (previousKind == 3 && !listFound) Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
+}
+
+void CheckUnknown(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                  std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines) {
+  for (const QualifierEntry& entry : group.entries) {
+    const bool listed = std::any_of(rows.begin(), rows.end(),
+                                    [&](const QualifSpecRow* row) { return row->QLFQualifier == entry.qualifier; });
+    if (!listed) {
+      Fail(message, logLines, TagText(key, ": Unknown qualifier ", entry.qualifier, " found. "), nullptr);
+    }
+  }
+}
+
+// Successor links of the order check. Node 0 is the start, nodes 1..n the
+// rows, node n+1 the end marker (kind 1). For each node N the nodes before it
+// are scanned nearest first: optional rows link to N and let the scan go on,
+// a mandatory row links to N and ends it, list members (kinds 2 and 3) link
+// to N unless N is a member of a list of the same kind.
+void BuildLinks(Scratch& s, std::size_t count) {
+  s.links.assign(count * count, 0);
+  for (std::size_t n = 1; n < count; ++n) {
+    const int nKind = s.nodes[n].kind;
+    int restriction = kNoKind;
+    std::size_t p = n;
+    while (true) {
+      if (p == 1) {
+        s.links[n] = 1;  // from the start
+        break;
+      }
+      --p;
+      const int pKind = s.nodes[p].kind;
+      if (restriction != kNoKind && pKind != restriction) break;
+      if (pKind == 0) {
+        s.links[p * count + n] = 1;
+      } else if (pKind == 1) {
+        s.links[p * count + n] = 1;
+        break;
+      } else if (pKind == 2) {
+        if (nKind == 0 || nKind == 1 || nKind == 3) s.links[p * count + n] = 1;
+        if (nKind == 3) restriction = 3;
+      } else if (pKind == 3) {
+        if (nKind == 0 || nKind == 1 || nKind == 2) s.links[p * count + n] = 1;
+        if (nKind == 2) restriction = 3;
+      }
+    }
+  }
+}
+
+bool OptionAllowed(char option, std::string_view allowed) {
+  return option == '\0' || allowed.find(option) != std::string_view::npos;
+}
+
+void CheckOrder(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines, Scratch& s) {
+  const std::size_t count = rows.size() + 2;
+  s.nodes.clear();
+  s.nodes.push_back(OrderNode{});
+  for (const QualifSpecRow* row : rows) s.nodes.push_back({row->QLFQualifier, row->QLFOption, row->QLFMandatory});
+  s.nodes.push_back({"ZZZ", "*", 1});
+  const std::size_t endNode = count - 1;
+  BuildLinks(s, count);
+
+  s.byPosition.clear();
+  for (const QualifierEntry& entry : group.entries) s.byPosition.push_back(&entry);
+  std::sort(s.byPosition.begin(), s.byPosition.end(),
+            [](const QualifierEntry* a, const QualifierEntry* b) { return a->position < b->position; });
+
+  std::size_t current = 0;
+  for (const QualifierEntry* entry : s.byPosition) {
+    bool taken = false;
+    for (std::size_t to = 1; to < count && !taken; ++to) {
+      if (!s.links[current * count + to]) continue;
+      if (to == endNode) {
+        Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "),
+             nullptr);
+      }
+      const OrderNode& node = s.nodes[to];
+      if (node.qualifier == entry->qualifier && OptionAllowed(entry->option, node.option)) {
+        current = to;
+        taken = true;
+      }
+    }
+    if (!taken) {
+      Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is not in correct order. "),
+           nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+char OptionLetterOf(std::string_view tag) { return tag.size() == 3 ? tag[2] : '\0'; }
+
+std::string QualifierTagText(std::string_view key) {
+  std::string text(key.size() > 6 ? key.substr(6, 2) : std::string_view());
+  text += '_';
+  return text;
+}
+
+void QualifierGroup::Add(std::string_view qualifier, std::string_view tag) {
+  ++counter;
+  auto it = std::lower_bound(entries.begin(), entries.end(), qualifier,
+                             [](const QualifierEntry& e, std::string_view q) { return e.qualifier < q; });
+  if (it == entries.end() || it->qualifier != qualifier) {
+    it = entries.insert(it, QualifierEntry{});
+    it->qualifier.assign(qualifier);
+  }
+  it->option = OptionLetterOf(tag);
+  it->position = counter;
+}
+
+const QualifierEntry* QualifierGroup::Find(std::string_view qualifier) const {
+  auto it = std::lower_bound(entries.begin(), entries.end(), qualifier,
+                             [](const QualifierEntry& e, std::string_view q) { return e.qualifier < q; });
+  return it != entries.end() && it->qualifier == qualifier ? &*it : nullptr;
+}
+
+void UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKey, std::string_view fieldQualifier,
+                          std::string_view tag, SwiftParsedMessage& message, const RuleSet& ruleSet,
+                          const ParserSettings& settings, std::vector<std::string>& logLines) {
+  if (!group.key.empty() && group.key != rowQualifierKey) {
+    CheckQualifierGroup(message, group.key, group, ruleSet, settings, logLines);
+    group.Clear();
+  }
+  if (group.key.empty() || fieldQualifier.empty()) {
+    group.Clear();
+    group.key.clear();
+  }
+  if (!fieldQualifier.empty()) {
+    group.Add(fieldQualifier, tag);
+    if (group.counter == 1) group.key.clear();
+  }
+}
+
+void CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                         const RuleSet& ruleSet, const ParserSettings& settings,
+                         std::vector<std::string>& logLines) {
+  Scratch& s = TheScratch();
+  const auto rows = SortedRows(ruleSet, key, s);
+  CheckMandatory(message, key, group, rows, logLines);
+  CheckUnknown(message, key, group, rows, logLines);
+  if (!settings.ignoreOrderErrors && rows.size() >= 2) CheckOrder(message, key, group, rows, logLines, s);
+}
+
+const QualifSpecRow* QualifierDescription(const RuleSet& ruleSet, std::string_view key,
+                                          std::string_view qualifier) {
+  for (const QualifSpecRow& row : ruleSet.qualifSpecs.Find(key)) {
+    if (row.QLFQualifier == qualifier) {
+      return row.QLFShortDesc == kPlaceholderDescription ? nullptr : &row;
+    }
+  }
+  return nullptr;
+}
