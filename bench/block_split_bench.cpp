@@ -25,6 +25,15 @@ long PeakRssKb() {
   return usage.ru_maxrss;
 }
 
+// User and system time of the process so far: on a shared machine the wall
+// clock also counts the time other programs had the processor.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::string CpuModel() {
   std::ifstream in("/proc/cpuinfo");
   std::string line;
@@ -78,9 +87,11 @@ int main(int argc, char** argv) {
   {
     BlockParser parser;
     SwiftRawMessageList list;
+    const double cpu_start = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int result = parser.ReadSwiftFile(path, list, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - cpu_start;
     if (!CheckResult(list, result)) {
       std::fprintf(stderr, "wrong split (result %d, %d messages)\n", result, list.count());
       return 1;
@@ -89,25 +100,34 @@ int main(int argc, char** argv) {
     const long peak = PeakRssKb();
     std::printf(
         "cold run: %d messages in %.1f ms: %.0f MB/s, %.0f messages/s\n"
+        "  by processor time (%.1f ms user and system): %.0f MB/s, %.0f messages/s\n"
         "peak RSS %.1f MB (%.1f MB before the run), %.2f x file size; list holds %.1f MB\n",
-        messages, seconds * 1e3, megabytes / seconds, messages / seconds, peak / 1024.0, rss_before / 1024.0,
-        peak * 1024.0 / static_cast<double>(info.st_size), static_cast<double>(list.MemoryUsed()) / 1e6);
+        messages, seconds * 1e3, megabytes / seconds, messages / seconds, cpu * 1e3, megabytes / cpu,
+        messages / cpu, peak / 1024.0, rss_before / 1024.0, peak * 1024.0 / static_cast<double>(info.st_size),
+        static_cast<double>(list.MemoryUsed()) / 1e6);
   }
 
-  benchmark::RegisterBenchmark("ReadSwiftFile", [&](benchmark::State& state) {
-    BlockParser parser;
-    int count = 0;
-    for (auto _ : state) {
-      SwiftRawMessageList list;
-      benchmark::DoNotOptimize(parser.ReadSwiftFile(path, list, options));
-      count = list.count();
-    }
-    if (count != messages) state.SkipWithError("message count changed between runs");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * info.st_size);
-    state.counters["messages/s"] =
-        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-  })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+  benchmark::RegisterBenchmark(
+      "ReadSwiftFile",
+      [&](benchmark::State& state) {
+        BlockParser parser;
+        int count = 0;
+        for (auto _ : state) {
+          SwiftRawMessageList list;
+          benchmark::DoNotOptimize(parser.ReadSwiftFile(path, list, options));
+          count = list.count();
+        }
+        if (count != messages) state.SkipWithError("message count changed between runs");
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * info.st_size);
+        state.counters["messages/s"] =
+            benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                               benchmark::Counter::kIsRate);
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(1.0)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("peak RSS over all runs: %.1f MB\n", PeakRssKb() / 1024.0);

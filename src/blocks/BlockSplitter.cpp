@@ -14,38 +14,49 @@
 namespace {
 
 // Character classes, in the column order of the transition table.
-enum Class : unsigned char { kOpenBrace, kOne, kTwo, kThree, kFour, kFive, kColon, kCloseBrace, kHyphen, kOther };
+enum Class : unsigned char {
+  kOpenBrace,
+  kOne,
+  kTwo,
+  kThree,
+  kFour,
+  kFive,
+  kColon,
+  kCloseBrace,
+  kHyphen,
+  kOther
+};
 
 constexpr int kStates = 26;
 
 // Next state by current state (rows) and character class (columns).
 constexpr unsigned char kNext[kStates][10] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 0 dead
-    {2, 1, 1, 1, 1, 1, 1, 1, 1, 1},             // 1 outside a message
-    {2, 3, 1, 11, 16, 1, 1, 1, 1, 1},           // 2 "{" outside
-    {2, 1, 1, 1, 1, 1, 4, 1, 1, 1},             // 3 "{1"
-    {4, 4, 4, 4, 4, 4, 4, 5, 4, 4},             // 4 in block 1
-    {6, 5, 5, 5, 5, 5, 5, 5, 5, 5},             // 5 block 1 closed
-    {6, 5, 7, 11, 16, 5, 5, 5, 5, 5},           // 6 "{" after block 1
-    {6, 5, 5, 5, 5, 5, 8, 5, 5, 5},             // 7 "{2"
-    {8, 8, 8, 8, 8, 8, 8, 9, 8, 8},             // 8 in block 2
-    {10, 9, 9, 9, 9, 9, 9, 9, 9, 9},            // 9 block 2 closed
-    {10, 9, 9, 11, 16, 9, 9, 9, 9, 9},          // 10 "{" after block 2
-    {10, 9, 9, 9, 9, 9, 12, 9, 9, 9},           // 11 "{3"
-    {13, 12, 12, 12, 12, 12, 12, 14, 12, 12},   // 12 in block 3
-    {0, 13, 13, 13, 13, 13, 13, 12, 13, 13},    // 13 braces in block 3
-    {15, 14, 14, 14, 14, 14, 14, 14, 14, 14},   // 14 block 3 closed
-    {15, 14, 14, 14, 16, 14, 14, 14, 14, 14},   // 15 "{" after block 3
-    {15, 14, 14, 14, 14, 14, 17, 14, 14, 14},   // 16 "{4"
-    {18, 17, 17, 17, 17, 17, 17, 1, 19, 17},    // 17 in block 4
-    {0, 18, 18, 18, 18, 18, 18, 17, 18, 18},    // 18 braces in block 4
-    {18, 17, 17, 17, 17, 17, 17, 20, 19, 17},   // 19 "-" in block 4
-    {21, 20, 20, 20, 20, 20, 20, 20, 20, 20},   // 20 block 4 closed by "-}"
-    {21, 3, 6, 11, 16, 22, 17, 19, 18, 17},     // 21 "{" after block 4
-    {21, 20, 20, 20, 20, 20, 23, 20, 20, 20},   // 22 "{5"
-    {24, 23, 23, 23, 23, 23, 23, 25, 23, 23},   // 23 in block 5
-    {0, 24, 24, 24, 24, 24, 24, 23, 24, 24},    // 24 braces in block 5
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},             // 25 block 5 closed
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},            // 0 dead
+    {2, 1, 1, 1, 1, 1, 1, 1, 1, 1},            // 1 outside a message
+    {2, 3, 1, 11, 16, 1, 1, 1, 1, 1},          // 2 "{" outside
+    {2, 1, 1, 1, 1, 1, 4, 1, 1, 1},            // 3 "{1"
+    {4, 4, 4, 4, 4, 4, 4, 5, 4, 4},            // 4 in block 1
+    {6, 5, 5, 5, 5, 5, 5, 5, 5, 5},            // 5 block 1 closed
+    {6, 5, 7, 11, 16, 5, 5, 5, 5, 5},          // 6 "{" after block 1
+    {6, 5, 5, 5, 5, 5, 8, 5, 5, 5},            // 7 "{2"
+    {8, 8, 8, 8, 8, 8, 8, 9, 8, 8},            // 8 in block 2
+    {10, 9, 9, 9, 9, 9, 9, 9, 9, 9},           // 9 block 2 closed
+    {10, 9, 9, 11, 16, 9, 9, 9, 9, 9},         // 10 "{" after block 2
+    {10, 9, 9, 9, 9, 9, 12, 9, 9, 9},          // 11 "{3"
+    {13, 12, 12, 12, 12, 12, 12, 14, 12, 12},  // 12 in block 3
+    {0, 13, 13, 13, 13, 13, 13, 12, 13, 13},   // 13 braces in block 3
+    {15, 14, 14, 14, 14, 14, 14, 14, 14, 14},  // 14 block 3 closed
+    {15, 14, 14, 14, 16, 14, 14, 14, 14, 14},  // 15 "{" after block 3
+    {15, 14, 14, 14, 14, 14, 17, 14, 14, 14},  // 16 "{4"
+    {18, 17, 17, 17, 17, 17, 17, 1, 19, 17},   // 17 in block 4
+    {0, 18, 18, 18, 18, 18, 18, 17, 18, 18},   // 18 braces in block 4
+    {18, 17, 17, 17, 17, 17, 17, 20, 19, 17},  // 19 "-" in block 4
+    {21, 20, 20, 20, 20, 20, 20, 20, 20, 20},  // 20 block 4 closed by "-}"
+    {21, 3, 6, 11, 16, 22, 17, 19, 18, 17},    // 21 "{" after block 4
+    {21, 20, 20, 20, 20, 20, 23, 20, 20, 20},  // 22 "{5"
+    {24, 23, 23, 23, 23, 23, 23, 25, 23, 23},  // 23 in block 5
+    {0, 24, 24, 24, 24, 24, 24, 23, 24, 24},   // 24 braces in block 5
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},            // 25 block 5 closed
 };
 
 enum Action : unsigned char { kCollect, kOpen, kClose, kOutside };
@@ -67,16 +78,26 @@ constexpr std::array<bool, kStates> kInsideBlock = [] {
 
 constexpr Class ClassOf(unsigned char c) {
   switch (c) {
-    case '{': return kOpenBrace;
-    case '1': return kOne;
-    case '2': return kTwo;
-    case '3': return kThree;
-    case '4': return kFour;
-    case '5': return kFive;
-    case ':': return kColon;
-    case '}': return kCloseBrace;
-    case '-': return kHyphen;
-    default: return kOther;
+    case '{':
+      return kOpenBrace;
+    case '1':
+      return kOne;
+    case '2':
+      return kTwo;
+    case '3':
+      return kThree;
+    case '4':
+      return kFour;
+    case '5':
+      return kFive;
+    case ':':
+      return kColon;
+    case '}':
+      return kCloseBrace;
+    case '-':
+      return kHyphen;
+    default:
+      return kOther;
   }
 }
 

@@ -5,9 +5,15 @@
 // bytes in order (pieces of any size), then call Finish once. Complete
 // messages are replaced, unwrapped, filtered and appended to the list as the
 // options say. Feed stops early and returns kLimitReached when the message
-// limit is reached, or kNoValidMessage when a block closes with no message to
-// belong to or a block outgrows the 40,001-character block buffer; the
-// caller then stops feeding (the list keeps what it holds).
+// limit is reached (once a trailer block that may still follow the last
+// message has been read or cannot come any more), or kNoValidMessage when a
+// block closes with no message to belong to or a block outgrows the
+// 40,001-character block buffer; the caller then stops feeding (the list
+// keeps what it holds).
+//
+// Blocks are stored only when a "}" closes them from inside; a "{" that goes
+// on into no block (say "{x" or "{}" after a header block) stores nothing,
+// and text between messages is not collected.
 //
 // Memory: only the list grows; a block is collected directly in the list's
 // text storage, and the blocks of a message that is dropped (filtered out,

@@ -65,8 +65,7 @@ bool IsFieldReplacement(std::string_view replace_this) {
   return replace_this.size() >= 7 && replace_this.substr(0, 3) == "TAG";
 }
 
-bool ReplaceField(std::string_view text_block, std::string_view tag, std::string_view by,
-                  std::string* out) {
+bool ReplaceField(std::string_view text_block, std::string_view tag, std::string_view by, std::string* out) {
   const std::size_t start = text_block.find(tag);
   if (tag.empty() || start == std::string_view::npos) return false;
   const std::string_view after = text_block.substr(start + tag.size());

@@ -27,8 +27,7 @@ bool IsFieldReplacement(std::string_view replace_this);
 // captures there, but no later than the end marker. Nothing is replaced when
 // the tag is missing or the end point does not lie after the tag's start.
 // A pattern failure is shown and raised (RegexError).
-bool ReplaceField(std::string_view text_block, std::string_view tag, std::string_view by,
-                  std::string* out);
+bool ReplaceField(std::string_view text_block, std::string_view tag, std::string_view by, std::string* out);
 
 // 198, 298, ... 998.
 bool IsWrapperType(std::string_view message_type);

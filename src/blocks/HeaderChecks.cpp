@@ -96,8 +96,8 @@ BlockCheckResult CheckApplicationHeader(std::string_view block) {
 BlockCheckResult CheckInputApplicationHeader(std::string_view block) {
   const std::size_t length = block.size();
   if (!At(block, 3, "I")) {
-    return BlockCheckResult::Failed(
-        "Format error in Application Header: Expected Input/Output Identifier I", 3, 1);
+    return BlockCheckResult::Failed("Format error in Application Header: Expected Input/Output Identifier I",
+                                    3, 1);
   }
   if (!blocks::SearchPattern(kInputTypePattern, block)) {
     return BlockCheckResult::Failed(
@@ -129,8 +129,8 @@ BlockCheckResult CheckInputApplicationHeader(std::string_view block) {
 BlockCheckResult CheckOutputApplicationHeader(std::string_view block) {
   if (block.empty()) return BlockCheckResult{};
   if (!At(block, 3, "O")) {
-    return BlockCheckResult::Failed(
-        "Format error in Application Header: Expected Input/Output Identifier O", 3, 1);
+    return BlockCheckResult::Failed("Format error in Application Header: Expected Input/Output Identifier O",
+                                    3, 1);
   }
   if (!blocks::SearchPattern(kOutputTypePattern, block)) {
     return BlockCheckResult::Failed(
@@ -146,8 +146,8 @@ BlockCheckResult CheckOutputApplicationHeader(std::string_view block) {
         "Format error in Application Header: Input time and date must have format (HHMMYYMMDD).", 7, 10);
   }
   if (!blocks::SearchPattern(kMirPattern, block)) {
-    return BlockCheckResult::Failed(
-        "Format error in Application Header: MIR must consist of 22 characters.", 11, 28);
+    return BlockCheckResult::Failed("Format error in Application Header: MIR must consist of 22 characters.",
+                                    11, 28);
   }
   const RegexGroup output_time = Capture(kOutputTimePattern, block);
   if (!output_time.matched || !IsValidDateTime(output_time.text)) {
@@ -167,10 +167,10 @@ const std::string& UserHeaderPattern() {
     };
     const std::string middle = tag("423", narrative) + tag("106", narrative) + tag("424", narrative) +
                                tag("111", narrative) + tag("121", narrative);
-    return "^[{]3:" + tag("103", value) + tag("113", priority) + tag("108", value) + "(?:" +
-           tag("115", value) + tag("119", value) + middle + "|" + tag("119", value) + middle +
-           tag("115", value) + ")" + tag("165", narrative) + tag("433", narrative) +
-           tag("434", narrative) + "[}]$";
+    return "^[{]3:" + tag("103", value) + tag("113", priority) + tag("108", value) +
+           "(?:" + tag("115", value) + tag("119", value) + middle + "|" + tag("119", value) + middle +
+           tag("115", value) + ")" + tag("165", narrative) + tag("433", narrative) + tag("434", narrative) +
+           "[}]$";
   }();
   return pattern;
 }

@@ -15,9 +15,7 @@ constexpr std::size_t kRecordChunkBytes = pagememory::kHugePageSize;
 
 }  // namespace
 
-SwiftRawMessageList::SwiftRawMessageList(SwiftRawMessageList&& other) noexcept {
-  *this = std::move(other);
-}
+SwiftRawMessageList::SwiftRawMessageList(SwiftRawMessageList&& other) noexcept { *this = std::move(other); }
 
 SwiftRawMessageList& SwiftRawMessageList::operator=(SwiftRawMessageList&& other) noexcept {
   if (this != &other) {

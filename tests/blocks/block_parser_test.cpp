@@ -1,5 +1,3 @@
-#include "blocks/BlockParser.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "app/MessageBox.h"
 #include "app/SException.h"
+#include "blocks/BlockParser.h"
 #include "blocks/BlockSplitter.h"
 #include "blocks/SwiftSamples.h"
 #include "common/TestEnv.h"
@@ -324,7 +323,8 @@ TEST_F(BlockParserTest, PiecesAndFilesGiveTheSameResult) {
   const std::string expected = Render(list_);
   ASSERT_EQ(expected, "0:515:1245 1:535:1245");
   std::vector<std::string> texts;
-  for (const SwiftRawMessage& m : list_) texts.push_back(std::string(*m.textBlock) + std::string(*m.trailerBlock));
+  for (const SwiftRawMessage& m : list_)
+    texts.push_back(std::string(*m.textBlock) + std::string(*m.trailerBlock));
 
   for (std::size_t piece : {1, 2, 3, 7, 16, 17, 64}) {
     SwiftRawMessageList pieces;

@@ -1,10 +1,9 @@
-#include "blocks/BlockTransforms.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/SettingsStore.h"
+#include "blocks/BlockTransforms.h"
 #include "blocks/SplitOptions.h"
 
 namespace {

@@ -61,7 +61,8 @@ constexpr char kBlockForm[] =
     "block 4 holds fields in braces and ends with \"}\", not \"-}\" (system and service messages, "
     "acknowledgements): the \"}\" ends the message unfinished";
 constexpr char kNoTextBlock[] = "header blocks only: a message completes only after its text block";
-constexpr char kStrayBrace[] = "a \"}\" in the text block that does not follow \"-\" ends the message unfinished";
+constexpr char kStrayBrace[] =
+    "a \"}\" in the text block that does not follow \"-\" ends the message unfinished";
 constexpr char kOpenBrace[] =
     "a \"{\" in the text block without its \"}\": the rest is read as a brace pair and the message is "
     "never completed";
@@ -143,7 +144,8 @@ const Exception kExceptions[] = {
     {"MT103/prowide-core__AbstractMTTest.java_L273.fin", 0,
      "the user header block is not closed: the text block is read as part of it and the file ends there"},
     {"MT103/prowide-core__MT103-out-ack.rje", 11,
-     "a stray \"{\" after the 11th message's \"-}\" opens a header-less text block (\"{\" and a line feed); the "
+     "a stray \"{\" after the 11th message's \"-}\" opens a header-less text block (\"{\" and a line feed); "
+     "the "
      "next message's nested header braces in it stop recognition, so the last two messages are lost"},
 };
 
@@ -164,7 +166,8 @@ TEST(CorpusSplit, MessageCountsMatchTheProvenance) {
   for (const Row& row : rows) {
     SwiftRawMessageList list;
     int result = 0;
-    ASSERT_NO_THROW(result = parser.ReadSwiftFile(kCorpus + "/" + row.path, list, SplitOptions())) << row.path;
+    ASSERT_NO_THROW(result = parser.ReadSwiftFile(kCorpus + "/" + row.path, list, SplitOptions()))
+        << row.path;
     EXPECT_TRUE(result == 0 || result == -1) << row.path;
     if (row.path.rfind("FRAGMENT/", 0) == 0) continue;  // only that nothing fails
     if (!HasBasicHeaders(row)) {

@@ -1,9 +1,8 @@
-#include "blocks/HeaderChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "blocks/HeaderChecks.h"
 #include "blocks/SwiftSamples.h"
 
 namespace {
@@ -32,7 +31,8 @@ TEST(HeaderChecks, BasicHeader) {
       {"{1:F0ABANKBEBBAXXX1234567890}", "4,2 " + kBasic + "Service Identifier must consist of 2 digits."},
       {"{1:F0}", "4,2 " + kBasic + "Service Identifier must consist of 2 digits."},
       {"{1:F01BANKBEBBAXX}", "6,12 " + kBasic + "LT Identifier must be a 12-character FIN address."},
-      {"{1:F01bankBEBBAXXX1234567890}", "6,12 " + kBasic + "LT Identifier must be a 12-character FIN address."},
+      {"{1:F01bankBEBBAXXX1234567890}",
+       "6,12 " + kBasic + "LT Identifier must be a 12-character FIN address."},
       {"{1:F01BANKBEBBAXXXAB34567890}", "18,4 " + kBasic + "Session Number must consist of 4 digits."},
       {"{1:F01BANKBEBBAXXX123456789}", "22,6 " + kBasic + "Sequence Number must consist of 6 digits."},
       {"{1:F01BANKBEBBAXXX1234567890X}", "22,6 " + kBasic + "Sequence Number must consist of 6 digits."},
@@ -71,7 +71,7 @@ TEST(HeaderChecks, OutputApplicationHeader) {
   const Case cases[] = {
       {samples::Output("940"), "ok"},
       {"{2:O9402400010103" + mir + "0101032459N}", "ok"},  // hour 24 is accepted
-      {"{2:O9402400010103" + mir + "0101032459}", "ok"},    // the priority is not checked
+      {"{2:O9402400010103" + mir + "0101032459}", "ok"},   // the priority is not checked
       {"{2:O94A1200010103" + mir + "0101031201N}", "4,3 " + kApp + "Message Type must consist of 3 digits."},
       {"{2:O940120001010}", "7,10 " + kApp + "Input time and date must consist of 10 digits."},
       {"{2:O9401260010103" + mir + "0101031201N}",
@@ -83,7 +83,8 @@ TEST(HeaderChecks, OutputApplicationHeader) {
       {"{2:O9401200010103BANKBEBBAXXX2222}", "11,28 " + kApp + "MIR must consist of 22 characters."},
       {"{2:O9401200010103" + mir + "0113031201N}",
        "39,10 " + kApp + "Output Date and Time must have format (YYMMDDHHMM)."},
-      {"{2:O9401200010103" + mir + "N}", "39,10 " + kApp + "Output Date and Time must have format (YYMMDDHHMM)."},
+      {"{2:O9401200010103" + mir + "N}",
+       "39,10 " + kApp + "Output Date and Time must have format (YYMMDDHHMM)."},
   };
   for (const Case& c : cases) EXPECT_EQ(Verdict(CheckApplicationHeader(c.block)), c.expected) << c.block;
   EXPECT_EQ(Verdict(CheckOutputApplicationHeader("")), "ok");
@@ -132,12 +133,14 @@ TEST(HeaderChecks, UserHeader) {
       {"{3:{113:SEPA}" + uetr + "}", true},
       {"{3:{103:TGT}{113:SEPA}{108:REF}{119:STP}" + uetr + "{115:ADDR}}", true},
       {"{3:{103:TGT}{113:NNNN}{108:REF}{119:COV}{423:18071715301204}{106:120811BANKBEBBAXXX2222123456}"
-       "{424:PQAB1234}{111:001}" + uetr + "{115:123456BANKBEBB}{165:/abc/TEXT}{433:/AOK/NO HIT DETECTED}"
-       "{434:/FPO/}}",
+       "{424:PQAB1234}{111:001}" +
+           uetr +
+           "{115:123456BANKBEBB}{165:/abc/TEXT}{433:/AOK/NO HIT DETECTED}"
+           "{434:/FPO/}}",
        true},
       {"{3:{108:REF}{433:/AOK/NON BLOCKING HIT}}", true},
-      {"{3:{108:REF}{119:STP}{115:ADDR}}", true},   // 115 after 119, as the release orders it
-      {"{3:{108:REF}{115:ADDR}{119:STP}}", true},   // and in its older place
+      {"{3:{108:REF}{119:STP}{115:ADDR}}", true},  // 115 after 119, as the release orders it
+      {"{3:{108:REF}{115:ADDR}{119:STP}}", true},  // and in its older place
       {"{3:" + uetr + "{108:REF}}", false},
       {"{3:" + uetr + uetr + "}", false},
       {"{3:{111:001}{106:X}}", false},

@@ -1,9 +1,8 @@
-#include "blocks/HeaderValues.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "blocks/HeaderValues.h"
 #include "blocks/SwiftSamples.h"
 #include "parser/model/SwiftParsedMessage.h"
 
@@ -22,8 +21,8 @@ std::string Render(const BasicHeaderRecord& r) {
 
 // Input values, then output values.
 std::string Render(const ApplicationHeaderRecord& r) {
-  return Join({r.blockIdentifier, r.inputOutputIdentifier, r.messageType, r.messagePriority, r.receiversAddress,
-               r.deliveryMonitoring, r.obsolescencePeriod}) +
+  return Join({r.blockIdentifier, r.inputOutputIdentifier, r.messageType, r.messagePriority,
+               r.receiversAddress, r.deliveryMonitoring, r.obsolescencePeriod}) +
          "/" + Join({r.inputTime, r.mir, r.outputDate, r.outputTime});
 }
 
@@ -48,7 +47,8 @@ TEST(HeaderValues, ApplicationHeaderByPosition) {
       {"{2:X103BANKDEFFXXXXN}", "2|X|103|N|BANKDEFFXXXX|||/BANKDEFFXX|XXN}|||"},
       {"", "|||||||/||||"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Render(ExtractApplicationHeaderValues(c.block)), c.expected) << c.block;
+  for (const auto& c : cases)
+    EXPECT_EQ(Render(ExtractApplicationHeaderValues(c.block)), c.expected) << c.block;
 }
 
 TEST(HeaderValues, UserHeaderAndTrailerByTag) {

@@ -1,8 +1,8 @@
-#include "blocks/LineChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "blocks/LineChecks.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(LineChecks, SwiftCharacterSet) {
   const std::string allowed =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789\n\r '()+,-./:?{}";
   for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(IsSwiftCharacter(static_cast<unsigned char>(c)), allowed.find(static_cast<char>(c)) != std::string::npos)
+    EXPECT_EQ(IsSwiftCharacter(static_cast<unsigned char>(c)),
+              allowed.find(static_cast<char>(c)) != std::string::npos)
         << c;
   }
   int feeds = -1;

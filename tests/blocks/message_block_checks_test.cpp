@@ -1,10 +1,9 @@
-#include "blocks/MessageBlockChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/SettingsStore.h"
+#include "blocks/MessageBlockChecks.h"
 #include "blocks/SwiftSamples.h"
 #include "parser/model/SwiftImport.h"
 #include "parser/model/SwiftParsedMessage.h"
@@ -67,7 +66,8 @@ TEST(MessageBlockChecks, CharacterSetCheckReportsTheFirstBlockWithAFault) {
   m.trailerText = "{5:{CHK:@}}";
   RunBlockChecks(m, import, 3, AllOn());
   EXPECT_EQ(CurrentError(m),
-            "-1|&|Message 3. Character & (at position 10) does not belong to SWIFT Character Set (X Character Set).");
+            "-1|&|Message 3. Character & (at position 10) does not belong to SWIFT Character Set (X "
+            "Character Set).");
   ASSERT_EQ(m.errors.size(), 1u);  // the header checks do not run on a rejected message
 
   SwiftParsedMessage trailer_only = Message();
@@ -88,8 +88,9 @@ TEST(MessageBlockChecks, LineBreakCheckIsAlwaysOn) {
   SwiftParsedMessage m = Message();
   m.applicationHeaderText = "{2:I103BANKDEFFXXXXN\r\n}";
   RunBlockChecks(m, import, 1, BlockCheckSettings());
-  EXPECT_EQ(CurrentError(m), "1|{3:{108:REF}}|Line break in 'Basic Header Block', 'Application Header Block' or "
-                             "'User Header Block' not allowed.");
+  EXPECT_EQ(CurrentError(m),
+            "1|{3:{108:REF}}|Line break in 'Basic Header Block', 'Application Header Block' or "
+            "'User Header Block' not allowed.");
 }
 
 TEST(MessageBlockChecks, HeaderSyntaxChecksStopAtTheFirstFault) {
@@ -100,8 +101,9 @@ TEST(MessageBlockChecks, HeaderSyntaxChecksStopAtTheFirstFault) {
   RunBlockChecks(m, import, 1, BlockCheckSettings());  // syntax checks off
   EXPECT_EQ(m.loadError, 0);
   RunBlockChecks(m, import, 1, AllOn());
-  EXPECT_EQ(CurrentError(m), "1|{2:I103BANKDEFFAXXXN}|Format error in Application Header: Receiver's Address "
-                             "must have LT Code of 'X'.");
+  EXPECT_EQ(CurrentError(m),
+            "1|{2:I103BANKDEFFAXXXN}|Format error in Application Header: Receiver's Address "
+            "must have LT Code of 'X'.");
   EXPECT_EQ(m.errors.size(), 1u);
 
   SwiftParsedMessage user = Message();
