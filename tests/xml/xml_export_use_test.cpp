@@ -17,6 +17,7 @@
 #include "xml/XmlAutoConvert.h"
 #include "xml/XmlExportCommand.h"
 #include "xml/XmlExportFile.h"
+#include "xml/FailingSink.h"
 #include "xml/XmlFixtures.h"
 
 using namespace xmlfixtures;
@@ -118,14 +119,20 @@ TEST(XmlExportCommand, WritesAllImportsRemembersTheFolderAndConfirms) {
   EXPECT_EQ(presenter->calls[0].style, unsigned{msgbox::kIconInformation});
 }
 
-TEST(XmlExportCommand, FailedWriteIsRaisedAndNotReportedAsSuccess) {
+TEST(XmlExportCommand, FailedExportIsRaisedAndNotReportedAsSuccess) {
   auto* presenter = new RecordingPresenter();
   SetMessagePresenter(std::unique_ptr<MessagePresenter>(presenter));
-  const std::string chosen = testenv::MakeFolder("exports") + "/missing/all.xml";
-  const std::vector<const SwiftImport*> none;
-  EXPECT_THROW(xmlexport::RunXmlExportCommand(none, chosen), SException);
+  const std::string folder = testenv::MakeFolder("exports");
+  std::vector<SwiftImport> imports(1);
+  imports[0].messages = {InputMessage(1)};
+
+  // A missing folder, then a full disk.
+  EXPECT_THROW(xmlexport::RunXmlExportCommand(imports, folder + "/missing/all.xml"), SException);
+  FailingSink sink(1);
+  EXPECT_THROW(xmlexport::RunXmlExportCommand(imports, folder + "/all.xml", &sink), SException);
+
   EXPECT_TRUE(presenter->calls.empty());
-  EXPECT_FALSE(std::filesystem::exists(chosen));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace
