@@ -1,0 +1,36 @@
+// Well-formed messages of the shipped SR21 types, as text block lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace parsertest {
+
+inline const std::vector<std::string> kMT103 = {
+    ":20:REF0000000000000", ":23B:CRED", ":32A:241025USD3552,94", ":33B:USD3552,94",
+    ":50K:/DE64370400440532013000", "ACME TRADING LTD", "BAHNHOFSTRASSE 45", ":52A:CITIUS33",
+    ":59:/BE91510007547061", "ACME TRADING LTD", "RUE DE LA LOI 200", ":70:INVOICE 64994", ":71A:SHA",
+};
+
+inline const std::vector<std::string> kMT940 = {
+    ":20:STMT000000000001", ":25:15958622", ":28C:340/1", ":60F:C240405USD9010144,90",
+    ":61:2404050405C385196,11NTRFREF000000//B000000001", ":86:/ORDP/JOHN DOE/REMI/INVOICE 79353",
+    ":61:2404050405D860132,65NTRFREF000001//B000000001", ":62F:C240405USD8535208,36",
+    ":64:C240405USD8535208,36",
+};
+
+inline const std::vector<std::string> kMT540 = {
+    ":16R:GENL", ":20C::SEME//SEME000000000002", ":23G:NEWM", ":98C::PREP//20240101240000", ":16S:GENL",
+    ":16R:TRADDET", ":98A::SETT//20241027", ":98A::TRAD//20240414", ":35B:ISIN DE0007164600", "EQUITY SHARES",
+    ":16S:TRADDET", ":16R:FIAC", ":36B::SETT//UNIT/36111,", ":97A::SAFE//9804407", ":16S:FIAC", ":16R:SETDET",
+    ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY", ":16R:SETPRTY",
+    ":95P::PSET//DTCYUS33XXX", ":16S:SETPRTY", ":16S:SETDET",
+};
+
+inline const std::vector<std::string> kMT101 = {
+    ":20:REF101", ":28D:1/1", ":50H:/12345678", "ACME LTD", ":30:240115", ":21:TX1", ":32B:EUR1000,00",
+    ":59:/DE89370400440532013000", "BENEFICIARY NAME", ":71A:SHA", ":21:TX2", ":23E:CHQB", ":32B:EUR200,",
+    ":59:/DE89370400440532013000", "OTHER NAME", ":71A:OUR",
+};
+
+}  // namespace parsertest
