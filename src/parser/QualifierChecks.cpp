@@ -11,20 +11,20 @@ namespace {
 constexpr int kNoKind = -1;
 constexpr std::string_view kPlaceholderDescription = "Qualifier Description";
 
-// One node of the order check: a specification row, or the end marker.
-struct OrderNode {
+// One row of the key (by QLFLoadSeq), or the start or the end marker.
+struct Node {
   std::string_view qualifier;
   std::string_view option;
+  std::uint64_t packed = kUnpackedQualifier;
   int kind = 0;
 };
 
 // Buffers reused by every check of this thread.
 struct Scratch {
   std::vector<const QualifSpecRow*> rows;  // the key's rows by QLFLoadSeq
-  std::vector<OrderNode> nodes;            // [0] start, 1..n rows, n+1 end marker
+  std::vector<Node> nodes;                 // [0] start, 1..n rows, n+1 end marker
   std::vector<unsigned char> links;        // links[from * count + to]
   std::vector<const QualifierEntry*> byPosition;
-  std::string text;
 };
 
 Scratch& TheScratch() {
@@ -32,14 +32,41 @@ Scratch& TheScratch() {
   return scratch;
 }
 
-// The key's rows in ascending QLFLoadSeq (load order among equals).
-std::span<const QualifSpecRow* const> SortedRows(const RuleSet& ruleSet, std::string_view key, Scratch& s) {
-  const auto rows = ruleSet.qualifSpecs.Find(key);
+bool SameQualifier(const Node& node, const QualifierEntry& entry) {
+  if (node.packed != kUnpackedQualifier || entry.packed != kUnpackedQualifier) return node.packed == entry.packed;
+  return node.qualifier == entry.qualifier;
+}
+
+// The key's rows in ascending QLFLoadSeq (load order among equals) as nodes
+// 1..n, with the start before and the end marker after them.
+void BuildNodes(const RuleSet& ruleSet, std::string_view key, Scratch& s) {
   s.rows.clear();
-  for (const QualifSpecRow& row : rows) s.rows.push_back(&row);
-  std::stable_sort(s.rows.begin(), s.rows.end(),
-                   [](const QualifSpecRow* a, const QualifSpecRow* b) { return a->QLFLoadSeq < b->QLFLoadSeq; });
-  return s.rows;
+  for (const QualifSpecRow& row : ruleSet.qualifSpecs.Find(key)) s.rows.push_back(&row);
+  // Insertion sort: stable, allocates nothing, and keys hold few rows that
+  // are nearly always in order already.
+  for (std::size_t i = 1; i < s.rows.size(); ++i) {
+    const QualifSpecRow* row = s.rows[i];
+    std::size_t j = i;
+    for (; j > 0 && s.rows[j - 1]->QLFLoadSeq > row->QLFLoadSeq; --j) s.rows[j] = s.rows[j - 1];
+    s.rows[j] = row;
+  }
+  s.nodes.clear();
+  s.nodes.push_back(Node{});
+  for (const QualifSpecRow* row : s.rows) {
+    s.nodes.push_back({row->QLFQualifier, row->QLFOption, PackQualifier(row->QLFQualifier), row->QLFMandatory});
+  }
+  s.nodes.push_back({"ZZZ", "*", PackQualifier("ZZZ"), 1});
+}
+
+std::span<const Node> RowNodes(const Scratch& s) {
+  return std::span<const Node>(s.nodes).subspan(1, s.nodes.size() - 2);
+}
+
+bool InGroup(const Node& node, const QualifierGroup& group) {
+  for (const QualifierEntry& entry : group.entries) {
+    if (SameQualifier(node, entry)) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void Fail(SwiftParsedMessage& message, std::vector<std::string>& logLines, std::string text,
@@ -68,36 +95,34 @@ std::string TagText(std::string_view key, std::string_view middle, std::string_v
 }
 
 void CheckMandatory(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                    std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines) {
+                    std::span<const Node> rows, std::vector<std::string>& logLines) {
   constexpr std::string_view kOrListMissing = ": One of the mandatory qualifiers out of a OR-list is missing. ";
   int previousKind = kNoKind;
   bool listFound = false;
-  for (const QualifSpecRow* row : rows) {
-    if (row->QLFQualifier.empty()) {
+  for (const Node& row : rows) {
+    if (row.qualifier.empty()) {
       listFound = false;
       previousKind = kNoKind;
       continue;
     }
-    const int kind = row->QLFMandatory;
-    if (previousKind == 3 && kind != 3 && !listFound) {
+    if (previousKind == 3 && row.kind != 3 && !listFound) {
       Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
     }
-    if (kind != 3) listFound = false;
-    const bool present = group.Find(row->QLFQualifier) != nullptr;
-    if (kind == 1 && !present) {
-      Fail(message, logLines, TagText(key, ": Mandatory qualifier ", row->QLFQualifier, " is missing. "), &group);
+    if (row.kind != 3) listFound = false;
+    if (row.kind == 1 && !InGroup(row, group)) {
+      Fail(message, logLines, TagText(key, ": Mandatory qualifier ", row.qualifier, " is missing. "), &group);
     }
-    if (kind == 3 && present) listFound = true;
-    previousKind = kind;
+    if (row.kind == 3 && InGroup(row, group)) listFound = true;
+    previousKind = row.kind;
   }
   if (previousKind == 3 && !listFound) Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
 }
 
 void CheckUnknown(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                  std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines) {
+                  std::span<const Node> rows, std::vector<std::string>& logLines) {
   for (const QualifierEntry& entry : group.entries) {
-    const bool listed = std::any_of(rows.begin(), rows.end(),
-                                    [&](const QualifSpecRow* row) { return row->QLFQualifier == entry.qualifier; });
+    const bool listed =
+        std::any_of(rows.begin(), rows.end(), [&](const Node& row) { return SameQualifier(row, entry); });
     if (!listed) {
       Fail(message, logLines, TagText(key, ": Unknown qualifier ", entry.qualifier, " found. "), nullptr);
     }
@@ -144,12 +169,8 @@ bool OptionAllowed(char option, std::string_view allowed) {
 }
 
 void CheckOrder(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                std::span<const QualifSpecRow* const> rows, std::vector<std::string>& logLines, Scratch& s) {
-  const std::size_t count = rows.size() + 2;
-  s.nodes.clear();
-  s.nodes.push_back(OrderNode{});
-  for (const QualifSpecRow* row : rows) s.nodes.push_back({row->QLFQualifier, row->QLFOption, row->QLFMandatory});
-  s.nodes.push_back({"ZZZ", "*", 1});
+                std::vector<std::string>& logLines, Scratch& s) {
+  const std::size_t count = s.nodes.size();
   const std::size_t endNode = count - 1;
   BuildLinks(s, count);
 
@@ -167,8 +188,8 @@ void CheckOrder(SwiftParsedMessage& message, std::string_view key, const Qualifi
         Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "),
              nullptr);
       }
-      const OrderNode& node = s.nodes[to];
-      if (node.qualifier == entry->qualifier && OptionAllowed(entry->option, node.option)) {
+      const Node& node = s.nodes[to];
+      if (SameQualifier(node, *entry) && OptionAllowed(entry->option, node.option)) {
         current = to;
         taken = true;
       }
@@ -181,6 +202,13 @@ void CheckOrder(SwiftParsedMessage& message, std::string_view key, const Qualifi
 }
 
 }  // namespace
+
+std::uint64_t PackQualifier(std::string_view qualifier) {
+  if (qualifier.size() > 7) return kUnpackedQualifier;
+  std::uint64_t packed = qualifier.size();
+  for (char c : qualifier) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
 
 char OptionLetterOf(std::string_view tag) { return tag.size() == 3 ? tag[2] : '\0'; }
 
@@ -197,6 +225,7 @@ void QualifierGroup::Add(std::string_view qualifier, std::string_view tag) {
   if (it == entries.end() || it->qualifier != qualifier) {
     it = entries.insert(it, QualifierEntry{});
     it->qualifier.assign(qualifier);
+    it->packed = PackQualifier(qualifier);
   }
   it->option = OptionLetterOf(tag);
   it->position = counter;
@@ -229,10 +258,11 @@ void CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key, cons
                          const RuleSet& ruleSet, const ParserSettings& settings,
                          std::vector<std::string>& logLines) {
   Scratch& s = TheScratch();
-  const auto rows = SortedRows(ruleSet, key, s);
+  BuildNodes(ruleSet, key, s);
+  const std::span<const Node> rows = RowNodes(s);
   CheckMandatory(message, key, group, rows, logLines);
   CheckUnknown(message, key, group, rows, logLines);
-  if (!settings.ignoreOrderErrors && rows.size() >= 2) CheckOrder(message, key, group, rows, logLines, s);
+  if (!settings.ignoreOrderErrors && rows.size() >= 2) CheckOrder(message, key, group, logLines, s);
 }
 
 const QualifSpecRow* QualifierDescription(const RuleSet& ruleSet, std::string_view key,

@@ -27,6 +27,7 @@
 // Single-threaded use (scratch buffers are per thread).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,14 @@ struct QualifierEntry {
   std::string qualifier;  // e.g. PREP
   char option = '\0';     // third character of a three-character tag, '\0' when none
   int position = 0;       // counter value when the qualifier was (last) added, from 1
+  std::uint64_t packed = 0;  // PackQualifier(qualifier), for quick comparison
 };
+
+// A qualifier of up to seven characters as one number (its bytes and its
+// length), so that equal numbers mean equal texts; kUnpackedQualifier for
+// longer texts, which are compared as texts.
+constexpr std::uint64_t kUnpackedQualifier = ~std::uint64_t{0};
+std::uint64_t PackQualifier(std::string_view qualifier);
 
 class QualifierGroup {
  public:

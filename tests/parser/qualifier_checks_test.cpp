@@ -86,6 +86,12 @@ TEST(QualifierChecksTest, ChecksGroupsAgainstTheirRows) {
        {{"PREP", 1}},
        {"XXXX"},
        "Tag 98_: Mandatory qualifier PREP is missing. "},
+      {"long qualifiers compare as text", {{"LONGQUALIF", 1}, {"ABC", 0}}, {"LONGQUALIF", "ABC"}, "pass"},
+      {"long qualifier differing at the end",
+       {{"LONGQUALIF", 1}},
+       {"LONGQUALIX"},
+       "Tag 98_: Mandatory qualifier LONGQUALIF is missing. "},
+      {"a prefix is another qualifier", {{"ABCD", 1}}, {"ABC"}, "Tag 98_: Mandatory qualifier ABCD is missing. "},
       // Unknown qualifiers: the first in text order is named.
       {"unknown qualifiers", {{"AAAA", 0}, {"BBBB", 0}}, {"ZZZZ", "XXXX"}, "Tag 98_: Unknown qualifier XXXX found. "},
       // Order.
