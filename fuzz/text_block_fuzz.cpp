@@ -1,0 +1,111 @@
+// The text block state machine on arbitrary text blocks, with the MT103,
+// MT940 and MT540 rule sets of the compiled SR21 rule base (loaded once).
+// The first input byte picks the rule set, the rest is the text block. Every
+// parse must end with 0 or -1, a rejected message must carry an error text,
+// and the item tree must hold fields and sequences only at levels 0 to 19.
+//
+// Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/
+// (the build tree's compiled rule base). The settings profile and the logs go
+// to a temporary folder.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+#include "parser/ParserSettings.h"
+#include "parser/TextBlockParser.h"
+#include "parser/model/SwiftImport.h"
+#include "parser/model/SwiftParsedMessage.h"
+#include "rules/FileFormatLoader.h"
+#include "rules/RuleBase.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+struct Type {
+  std::string name;
+  const RuleSet* rules = nullptr;
+  std::vector<std::string> generic;
+};
+
+struct World {
+  RuleBase base;
+  ParserSettings settings;
+  std::vector<Type> types;
+  DecompositionBuffer buffer;
+};
+
+World& TheWorld() {
+  static World* world = [] {
+    std::string home = platform::TempFolder() + "/text_block_fuzz_XXXXXX";
+    if (mkdtemp(home.data()) != nullptr) {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+    }
+    auto* w = new World();
+    std::string folder = platform::Env("QV_RULE_DIR");
+    if (folder.empty()) folder = platform::ExecutableFolder() + "/../share/quorvale/rules/";
+    FileFormatLoader loader(RuleCipherKey::BuiltIn());
+    loader.SetRuleFolder(folder);
+    loader.SetStandardsRelease("SR21");
+    loader.LoadCurrencies(w->base.currencies);
+    w->settings.checkCurrencyCodes = true;
+    w->settings.checkDecimalPlaces = true;
+    w->settings.checkLengthOfNumberFields = true;
+    for (const char* name : {"MT103", "MT940", "MT540"}) {
+      RuleSet set = w->base.NewRuleSet();
+      if (loader.LoadRuleSet(name, "", set) == 0) {
+        std::fprintf(stderr, "text_block_fuzz: no rule set %s in %s\n", name, folder.c_str());
+        std::abort();
+      }
+      Type type;
+      type.name = name;
+      type.rules = &w->base.AddRuleSet(name, std::move(set));
+      type.generic = GenericFieldTags(*type.rules);
+      w->types.push_back(std::move(type));
+    }
+    return w;
+  }();
+  return *world;
+}
+
+int Depth(const ItemList& items) {
+  int depth = 0;
+  for (const auto& item : items) {
+    if (const SequenceItem* s = item->AsSequence()) {
+      Check(s->level >= 0 && s->level < TextBlockParser::kLevels);
+      depth = std::max(depth, 1 + Depth(s->children));
+    } else {
+      const FieldItem* f = item->AsField();
+      Check(f != nullptr && !f->lines.empty() && f->level >= 0 && f->level < TextBlockParser::kLevels);
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  World& world = TheWorld();
+  if (size == 0) return 0;
+  const Type& type = world.types[data[0] % world.types.size()];
+  SwiftImport import;
+  TextBlockParser parser(TextBlockParser::Context{*type.rules, type.name, type.generic, world.base.currencies,
+                                                  world.settings, import, world.buffer, false});
+  SwiftParsedMessage message;
+  message.textBlockText.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  const int result = parser.ParseTextBlock(message, message.textBlockText, 1);
+  Check(result == 0 || result == -1);
+  if (result == -1) Check(message.loadError == 1 && !message.errorText.empty());
+  if (message.loadError == 1) Check(!message.errorText.empty());
+  Check(Depth(message.items) <= TextBlockParser::kLevels);
+  return 0;
+}

@@ -1,0 +1,150 @@
+// The public sample corpus: every MT103, MT940 and MT540 message in a file
+// that the corpus marks valid is accepted by the shipped rule base, except
+// the messages listed below with the reason. Skipped when the corpus is absent.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "parser/ParserFixture.h"
+#include "parser/SwiftParser.h"
+
+namespace {
+
+const std::string kCorpus = QV_SHARED_DIR "/corpus";
+
+struct Row {
+  std::string path;
+  std::string category;
+};
+
+std::vector<Row> ValidFiles() {
+  std::vector<Row> rows;
+  std::ifstream in(kCorpus + "/PROVENANCE.tsv");
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream fields(line);
+    std::string cell;
+    while (std::getline(fields, cell, '\t')) cells.push_back(cell);
+    if (cells.size() < 9 || cells[8].rfind("VALID", 0) != 0) continue;
+    const std::string& path = cells[0];
+    if (path.rfind("MT103/", 0) == 0 || path.rfind("MT940/", 0) == 0 || path.rfind("MT540/", 0) == 0) {
+      rows.push_back({path, cells[8]});
+    }
+  }
+  return rows;
+}
+
+// "file#message number" of messages that samples call valid but that break the
+// standard; each rejection was checked by hand.
+const std::map<std::string, std::string> kRejectedWithReason = {
+    {"MT103/goplasmatic-swiftmtmessage__parse_mt103.rs_L5.fin#1",
+     "field 21 is not part of an MT103 (and 23B is missing)"},
+    {"MT103/prowide-core__MT103ParserTest.java_L250.fin#1",
+     "13C time 123123123 has nine digits where 4!n stands"},
+    {"MT103/prowide-core__MT103ParserTest.java_L475.fin#1",
+     "the closing -} stands on the line of 71A"},
+    {"MT103/prowide-core__MtSwiftMessageTest.java_L114.fin#1",
+     "mandatory 23B missing"},
+    {"MT103/prowide-core__MtSwiftMessageTest.java_L33.fin#1",
+     "mandatory 23B missing, -} on the line of 32A"},
+    {"MT103/prowide-core__MtSwiftMessageTest.java_L76.fin#1",
+     "mandatory 23B missing, -} on the line of 32A"},
+    {"MT103/prowide-core__MurMessageComparatorTest.java_L37.fin#1",
+     "text block holds field 20 only"},
+    {"MT103/prowide-core__MurMessageComparatorTest.java_L40.fin#1",
+     "text block holds field 20 only"},
+    {"MT103/prowide-core__MurMessageComparatorTest.java_L45.fin#1",
+     "text block holds field 20 only"},
+    {"MT103/prowide-core__MurMessageComparatorTest.java_L51.fin#1",
+     "text block holds field 20 only"},
+    {"MT103/prowide-core__SwiftMessageComparatorTest.java_L300.fin#1",
+     "72 right after 20: 23B, 32A, 50a, 59a, 71A missing"},
+    {"MT103/prowide-core__SwiftMessageComparatorTest.java_L307.fin#1",
+     "72 right after 20: 23B, 32A, 50a, 59a, 71A missing"},
+    {"MT103/prowide-core__SwiftMessageComparatorTest.java_L313.fin#1",
+     "72 right after 20: 23B, 32A, 50a, 59a, 71A missing"},
+    {"MT103/prowide-core__SwiftMessageTest.java_L347.fin#1",
+     "empty text block"},
+    {"MT103/prowide-core__SwiftMessageTest.java_L398.fin#1",
+     "a securities text block (16R:GENL) under an MT103 header"},
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L240.fin#1",
+     "text block holds field 20 only"},
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L250.fin#1",
+     "mandatory 23B missing"},
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L553.fin#1",
+     "mandatory 20 missing"},
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L573.fin#1",
+     "mandatory 23B missing"},
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L620.fin#1",
+     "text block holds field 20 only"},
+    {"MT940/jejik-mt940__ing-dos.txt#1",
+     "61: blank inside the 3!c transaction type"},
+    {"MT940/php-mt940__Asn_sample#1",
+     "61: an 18-character IBAN as 16x reference"},
+    {"MT940/php-mt940__Asn_sample#7",
+     "61: an 18-character IBAN as 16x reference"},
+    {"MT940/php-mt940__Knab_sample#1",
+     "86: lines longer than 65 characters"},
+    {"MT940/prowide-core__AbstractMTTest.java_L286.fin#1",
+     "61: supplementary details of 36 characters (34x)"},
+    {"MT940/prowide-core__IssueGh148Test.java_L30.fin#1",
+     "61: amount ,32 without an integer digit"},
+    {"MT940/prowide-core__MT940ParserTest.java_L94.fin#1",
+     "an empty continuation line"},
+    {"MT940/prowide-core__TabInFieldValueTest.java_L34.fin#1",
+     "61: underscores outside the character set of 16x"},
+    {"MT940/prowide-core__UnparsedTextListTest.java_L157.fin#1",
+     "fields 20 and 25 written on one line"},
+    {"MT940/wolph-mt940_ASNB__mt940.txt#1",
+     "61: an 18-character IBAN as 16x reference"},
+    {"MT940/wolph-mt940_ASNB__mt940.txt#5",
+     "61: an 18-character IBAN as 16x reference"},
+    {"MT940/wolph-mt940_ASNB__mt940.txt#25",
+     "61: reference for the account owner missing"},
+    {"MT940/wolph-mt940_ASNB__mt940.txt#29",
+     "61: an 18-character IBAN as 16x reference"},
+    {"MT940/wolph-mt940_ASNB__mt940.txt#31",
+     "61: an 18-character IBAN as 16x reference"},
+};
+
+TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
+  struct stat info {};
+  if (stat(kCorpus.c_str(), &info) != 0) GTEST_SKIP() << "no corpus at " << kCorpus;
+  parsertest::UseRules();
+  SwiftParser parser;
+  int accepted = 0;
+  int files = 0;
+  std::set<std::string> listedAndSeen;
+  for (const Row& row : ValidFiles()) {
+    SwiftImport import;
+    if (parser.ParseFile(import, kCorpus + "/" + row.path) != 0) continue;  // no message of a supported shape
+    ++files;
+    for (const SwiftParsedMessage& m : import.messages) {
+      if (m.messageType != "MT103" && m.messageType != "MT940" && m.messageType != "MT540") continue;
+      const std::string key = row.path + "#" + std::to_string(m.number);
+      if (m.loadError != 1) {
+        ++accepted;
+        EXPECT_EQ(kRejectedWithReason.count(key), 0u) << key << " is accepted now";
+        continue;
+      }
+      if (kRejectedWithReason.count(key) != 0) {
+        listedAndSeen.insert(key);
+        continue;
+      }
+      ADD_FAILURE() << key << " rejected: " << m.errorText << " " << m.errorPosition << " [" << m.errorSource << "]";
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  std::printf("corpus: %d valid files read, %d messages accepted, %zu rejected as listed\n", files, accepted,
+              listedAndSeen.size());
+}
+
+}  // namespace
