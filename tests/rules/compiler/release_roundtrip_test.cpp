@@ -195,14 +195,23 @@ TEST_F(ReleaseRoundTrip, CataloguesLoad) {
 TEST_F(ReleaseRoundTrip, DumpGivesThePlainRows) {
   const std::string path = rulefile::RulePath(*folder_, "SR21", "StateTable9.dat");
   std::string expected = Joined({release_->version, release_->versionDetail}) + "\n";
-  for (const StateTableRow& row : Message("MT940").stateRows) expected += Joined(rulefile::StateTableFields(row)) + "\n";
+  for (const rulec::DerivedMessage& message : release_->messages) {
+    if (rulec::CategoryOf(message.type) != '9') continue;
+    for (const StateTableRow& row : message.stateRows) expected += Joined(rulefile::StateTableFields(row)) + "\n";
+  }
   EXPECT_EQ(rulec::DumpRuleFile(path, RuleCipherKey::BuiltIn()), expected);
 
   const std::string plain = rulefile::RulePath(*folder_, "SR21", "QualifSpec.dat");
   EXPECT_EQ(rulec::DumpRuleFile(plain, RuleCipherKey::BuiltIn()), testenv::ReadFile(plain));
 
   // An empty category file still has its header; a file cut short is no rule file.
-  const std::string empty = rulefile::RulePath(*folder_, "SR21", "StateTable2.dat");
+  rulec::CompiledRelease catalogueOnly = *release_;
+  catalogueOnly.messages.clear();
+  catalogueOnly.ruleEntryIds.clear();
+  catalogueOnly.typeNames.clear();
+  const std::string emptyFolder = testenv::MakeFolder("catalogue-only");
+  rulec::WriteRelease(catalogueOnly, emptyFolder, RuleCipherKey::BuiltIn());
+  const std::string empty = rulefile::RulePath(emptyFolder, "SR21", "StateTable2.dat");
   EXPECT_EQ(rulec::DumpRuleFile(empty, RuleCipherKey::BuiltIn()), Joined({release_->version, release_->versionDetail}) + "\n");
   const std::string cut = *folder_ + "/cut.dat";
   testenv::WriteFile(cut, testenv::ReadFile(path).substr(0, 13));
