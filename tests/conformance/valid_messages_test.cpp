@@ -1,0 +1,122 @@
+// Well-formed messages written from the SR2021 message standards, one table
+// per category: each is accepted by the shipped rule base with no error and no
+// warning. The list of types below must all have at least one message.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conformance/ConformanceParse.h"
+
+namespace {
+
+using conformance::MessageCase;
+
+const std::vector<MessageCase> kCategory1 = {
+    {"MT101",
+     {":20:PAYROLL-0001", ":28D:1/1", ":50H:/12345678", "ACME LTD", "1 MAIN STREET", ":30:240115", ":21:TX1",
+      ":32B:EUR1000,00", ":59:/DE89370400440532013000", "BENEFICIARY NAME", ":71A:SHA", ":21:TX2", ":23E:CHQB",
+      ":32B:EUR200,", ":59F:/DE89370400440532013000", "1/OTHER NAME", "2/HAUPTSTRASSE 1", "3/DE/BERLIN",
+      ":71A:OUR"}},
+    {"MT103",
+     {":20:REF0000000000001", ":13C:/SNDTIME/1249+0100", ":23B:CRED", ":32A:241025USD3552,94", ":33B:USD3552,94",
+      ":50F:/DE64370400440532013000", "1/ACME TRADING LTD", "2/BAHNHOFSTRASSE 45", "3/DE/BERLIN", ":52A:CITIUS33",
+      ":57A:BNPAFRPP", ":59:/BE91510007547061", "ACME TRADING LTD", "RUE DE LA LOI 200", ":70:INVOICE 64994",
+      ":71A:SHA", ":72:/INS/CITIUS33"}},
+    {"MT192", {":20:CANC0001", ":21:REF0000000000001", ":11S:103", "241025", ":79:PLEASE CANCEL OUR PAYMENT"}},
+    {"MT195", {":20:QUERY0001", ":21:REF0000000000001", ":75:/3/", ":11S:103", "241025"}},
+    {"MT196", {":20:ANSWER0001", ":21:QUERY0001", ":76:/2/", ":11R:103", "241025"}},
+    {"MT199", {":20:FREE0001", ":79:PLEASE NOTE OUR NEW ADDRESS", "FROM 1 JANUARY"}},
+};
+
+const std::vector<MessageCase> kCategory2 = {
+    {"MT200", {":20:OWN0001", ":32A:241025EUR1000000,", ":57A:DEUTDEFF", ":72:/ACC/COVER"}},
+    {"MT202",
+     {":20:FI0001", ":21:REL0001", ":32A:241025EUR1000000,", ":52A:BNPAFRPP", ":57A:DEUTDEFF",
+      ":58A:/DE89370400440532013000", "COBADEFF"}},
+    {"MT210", {":20:NTR0001", ":25:123456789", ":30:241025", ":21:REF1", ":32B:USD250000,", ":52A:CHASUS33"}},
+    {"MT292", {":20:CANC0002", ":21:FI0001", ":11S:202", "241025", ":79:CANCEL"}},
+    {"MT295", {":20:QUERY0002", ":21:FI0001", ":75:/4/", ":11S:202", "241025"}},
+    {"MT296", {":20:ANSWER0002", ":21:QUERY0002", ":76:/5/"}},
+    {"MT299", {":20:FREE0002", ":21:FI0001", ":79:FREE TEXT"}},
+};
+
+const std::vector<MessageCase> kCategory3 = {
+    {"MT300",
+     {":15A:", ":20:FX0001", ":22A:NEWT", ":22C:BANKBE1234BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF", ":15B:",
+      ":30T:20241023", ":30V:20241025", ":36:1,0875", ":32B:EUR1000000,", ":57A:BANKBEBB", ":33B:USD1087500,",
+      ":57A:CHASUS33"}},
+    {"MT320",
+     {":15A:", ":20:MM0001", ":22A:NEWT", ":22B:CONF", ":22C:BANKBE2500BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF",
+      ":15B:", ":17R:L", ":30T:20241023", ":30V:20241025", ":30P:20250425", ":32B:EUR1000000,",
+      ":34E:EUR12500,", ":37G:2,5", ":14D:ACT/360", ":15C:", ":57A:BANKBEBB", ":15D:", ":57A:BANKDEFF"}},
+};
+
+const std::vector<MessageCase> kCategory5 = {
+    {"MT502",
+     {":16R:GENL", ":20C::SEME//ORDER0001", ":23G:NEWM", ":22F::TRTR//TRAD", ":16S:GENL", ":16R:ORDRDET",
+      ":22H::BUSE//BUYI", ":22H::PAYM//APMT", ":98A::EXPI//20241231", ":16R:TRADPRTY", ":95P::BUYR//BANKBEBB",
+      ":16S:TRADPRTY", ":36B::ORDR//UNIT/1000,", ":35B:ISIN US0378331005", ":16S:ORDRDET"}},
+    {"MT509",
+     {":16R:GENL", ":20C::SEME//STAT0001", ":23G:INST", ":16R:LINK", ":20C::RELA//ORDER0001", ":16S:LINK",
+      ":16R:STAT", ":25D::IPRC//PACK", ":16S:STAT", ":16S:GENL"}},
+    {"MT515",
+     {":16R:GENL", ":20C::SEME//CONF0001", ":23G:NEWM", ":22F::TRTR//TRAD", ":16R:LINK", ":20C::RELA//ORDER0001",
+      ":16S:LINK", ":16S:GENL", ":16R:CONFDET", ":98A::TRAD//20241023", ":98A::SETT//20241025",
+      ":90B::DEAL//ACTU/USD150,", ":22H::BUSE//BUYI", ":22H::PAYM//APMT", ":16R:CONFPRTY", ":95P::BUYR//BANKBEBB",
+      ":16S:CONFPRTY", ":36B::CONF//UNIT/1000,", ":35B:ISIN US0378331005", ":16S:CONFDET"}},
+    {"MT535",
+     {":16R:GENL", ":28E:1/ONLY", ":20C::SEME//HOLD0001", ":23G:NEWM", ":98A::STAT//20241025",
+      ":22F::SFRE//DAIL", ":22F::CODE//COMP", ":22F::STTY//CUST", ":22F::STBA//SETT", ":97A::SAFE//123456",
+      ":17B::ACTI//Y", ":16S:GENL", ":16R:SUBSAFE", ":16R:FIN", ":35B:ISIN US0378331005",
+      ":93B::AGGR//UNIT/1000,", ":16S:FIN", ":16S:SUBSAFE"}},
+    {"MT536",
+     {":16R:GENL", ":28E:1/ONLY", ":20C::SEME//TRAN0001", ":23G:NEWM", ":69A::STAT//20241001/20241025",
+      ":22F::STBA//SETT", ":97A::SAFE//123456", ":17B::ACTI//N", ":17B::CONS//N", ":16S:GENL"}},
+    {"MT537",
+     {":16R:GENL", ":28E:1/ONLY", ":20C::SEME//PEND0001", ":23G:NEWM", ":98A::STAT//20241025",
+      ":22H::STST//STAT", ":97A::SAFE//123456", ":17B::ACTI//N", ":16S:GENL"}},
+    {"MT540",
+     {":16R:GENL", ":20C::SEME//RF0000000000001", ":23G:NEWM", ":98C::PREP//20241023120000", ":16R:LINK",
+      ":20C::RELA//ORDER0001", ":16S:LINK", ":16S:GENL", ":16R:TRADDET", ":98A::SETT//20241025",
+      ":98A::TRAD//20241023", ":35B:ISIN DE0007164600", "SAP SE", ":16S:TRADDET", ":16R:FIAC",
+      ":36B::SETT//UNIT/36111,", ":97A::SAFE//9804407", ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD",
+      ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY", ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX",
+      ":16S:SETPRTY", ":16S:SETDET"}},
+};
+
+bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const std::string& type) {
+  for (const auto* table : tables) {
+    for (const MessageCase& c : *table) {
+      if (type == c.type) return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5};
+
+class ValidMessages : public ::testing::Test {
+ protected:
+  void SetUp() override { parsertest::UseRules(); }
+};
+
+TEST_F(ValidMessages, AreAcceptedWithoutErrorOrWarning) {
+  SwiftParser parser;
+  for (const auto* table : kTables) {
+    for (const MessageCase& c : *table) {
+      EXPECT_EQ(conformance::ParseProblems(parser, c.type, c.lines), "") << c.type;
+    }
+  }
+}
+
+TEST_F(ValidMessages, CoverTheMainTypes) {
+  const char* const kMainTypes[] = {
+      "MT101", "MT103", "MT192", "MT195", "MT196", "MT199", "MT200", "MT202", "MT210", "MT292", "MT295", "MT296",
+      "MT299", "MT300", "MT320", "MT502", "MT509", "MT515", "MT535", "MT536", "MT537", "MT540",
+  };
+  for (const char* type : kMainTypes) EXPECT_TRUE(IsListed(kTables, type)) << type << " has no valid message";
+}
+
+}  // namespace
