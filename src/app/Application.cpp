@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <ios>
 
+#include "app/AppCodeTables.h"
 #include "app/AppLog.h"
+#include "app/BatchRun.h"
 #include "app/CommandLine.h"
 #include "app/MessageBox.h"
 #include "app/Platform.h"
@@ -56,43 +58,64 @@ void ReportFatal(const std::exception_ptr& error) {
   ReportSystemEvent(text);
 }
 
+// The start-up steps in their order. Steps that belong to the window (create
+// and show it, its title, the common controls and menu check marks, the
+// interactive "/FILE:" import) are the window's; a batch run has none.
 void StartUp(const std::string& commandLine) {
+  // 1. The settings location; on a fresh profile the installer's entries.
   SettingsStore& store = SettingsStore::Instance();
   startup::WriteFirstStartEntries(startup::FindShareFolder());
+  // 2. Log file folder.
   startup::NormalizeLogFile();
+  // 3.
   const int logLevel = store.GetInt("APPLICATION", "LogLevel", 0);
 
+  // 5. The command line (the logs follow its "/LOG:" and "/ERRLOG:").
   CommandLineOptions& options = AppOptions();
   options = ParseCommandLine(commandLine);
   if (!options.logPath.empty()) AppLog::SetFixedPath(options.logPath);
   if (!options.errorLogPath.empty()) AppLog::Instance().OpenErrorLog(options.errorLogPath);
   if (options.batchMode) SetMessagePresenter(std::make_unique<BatchPresenter>());
 
+  // 7. Rule source and standards release.
   const int ruleSource = store.GetInt("APPLICATION", "FormatDataBase", 1);
   const std::string release = startup::NormalizeStandardsRelease();
-  const std::string ruleSourceText = RuleSourceText(ruleSource, release);
+  // The window shows it in its title (step 10).
+  [[maybe_unused]] const std::string ruleSourceText = RuleSourceText(ruleSource, release);
 
+  // 8.
   AppLog& log = AppLog::Instance();
   log.Write(std::string("Start Application Quorvale (Build ") + __DATE__ + " " + __TIME__ + ").");
   if (logLevel > 2) {
     log.Write("Command Line:" + commandLine);
     log.Write("INI File: " + SParams::Instance().Path());
   }
+  // 9.
   if (store.GetString("APPLICATION", "InstallDirectory").empty()) {
     std::string user = platform::UserName();
     if (user.size() > 199) user.resize(199);
     log.Write("Error: registry entries for current user (" + user + ") not set.");
   }
+  // 11.
   startup::LoadDisplaySettings();
 
-  if (ruleSource == 0 && store.GetString("APPLICATION", "PathToRuleFiles").empty()) {
-    ShowMessage("Error in Application Setup: 'PathToRuleFiles' is empty.", msgbox::kIconWarning);
+  // 12. Code tables. They only serve the views' code look-ups, so a rule file
+  // that cannot be read is reported and start-up (and a batch import) goes on.
+  // The format database as their source comes with the database layer.
+  if (ruleSource != 1 && ruleSource != 2) {
+    if (store.GetString("APPLICATION", "PathToRuleFiles").empty()) {
+      ShowMessage("Error in Application Setup: 'PathToRuleFiles' is empty.", msgbox::kIconWarning);
+    } else {
+      try {
+        LoadCodeTablesFromRuleFiles();
+      } catch (const SException& e) {
+        ShowMessage(e.Text(), msgbox::kIconWarning);
+      }
+    }
   }
 
-  if (options.batchMode && !options.messageFilePath.empty()) {
-    // The import of the batch run comes with the message parser.
-    log.Write("Batch run: file " + options.messageFilePath + " (Quorvale " QV_VERSION + ruleSourceText + ").");
-  }
+  // 14. The batch import with its outputs.
+  if (options.batchMode && !options.messageFilePath.empty()) batchrun::RunBatchImport(options);
 }
 
 }  // namespace

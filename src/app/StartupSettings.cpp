@@ -29,6 +29,7 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
   const std::string data = platform::DataFolder();
   platform::MakeFolders(data);
   platform::MakeFolders(data + "/hold");
+  platform::MakeFolders(data + "/xml");
   if (!shareFolder.empty()) {
     setIfMissing("APPLICATION", "InstallDirectory", shareFolder);
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
@@ -41,6 +42,11 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
   }
   setIfMissing("APPLICATION", "LogFile", data);
   setIfMissing("DATABASE", "HoldFilePath", data + "/hold/");
+  // An empty XmlExportPath would put automatic XML files into the root folder,
+  // an empty extension would leave a trailing dot (the setup page shows "xml").
+  // The writer adds the separator itself.
+  setIfMissing("XML", "XmlExportPath", data + "/xml");
+  setIfMissing("XML", "XmlFileExtension", "xml");
   return wrote;
 }
 

@@ -13,9 +13,9 @@ std::string FindShareFolder();
 
 // Fresh profile (no InstallDirectory): writes InstallDirectory,
 // PathToRuleFiles, StandardsRelease "SR21", FormatDataBase 0 (the shipped
-// rule files), LogFile and HoldFilePath, each only
-// where it is missing, and creates the data folders they name. Returns true
-// when it wrote anything.
+// rule files), LogFile, HoldFilePath, XmlExportPath (<data>/xml) and
+// XmlFileExtension "xml", each only where it is missing, and creates the
+// data folders they name. Returns true when it wrote anything.
 bool WriteFirstStartEntries(const std::string& shareFolder);
 
 // An empty LogFile takes the value of TEMP (nothing is stored when TEMP is unset).

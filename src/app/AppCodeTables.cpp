@@ -1,0 +1,18 @@
+#include "app/AppCodeTables.h"
+
+#include "rules/FileFormatLoader.h"
+
+AppCodeTables& ApplicationCodeTables() {
+  static AppCodeTables* tables = new AppCodeTables();  // outlives every static user
+  return *tables;
+}
+
+void LoadCodeTablesFromRuleFiles() {
+  AppCodeTables& tables = ApplicationCodeTables();
+  tables.swiftCodes = CodeMap();
+  tables.qualifierCodes = CodeMap();
+  FileFormatLoader loader;
+  loader.ConfigureFromSettings();
+  loader.LoadSwiftCodes(tables.swiftCodes);
+  loader.LoadQualifierCodes(tables.qualifierCodes);
+}

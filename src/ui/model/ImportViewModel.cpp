@@ -1,0 +1,291 @@
+#include "ui/model/ImportViewModel.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "app/AppLog.h"
+#include "app/CommandLine.h"
+#include "app/MessageBox.h"
+#include "app/SException.h"
+#include "app/SettingsStore.h"
+#include "parser/SwiftParser.h"
+#include "parser/model/SwiftImport.h"
+#include "rules/GeneralTools.h"
+
+namespace {
+
+constexpr int kStatusReadyToLoad = 0;
+constexpr int kStatusParsing = 1;
+constexpr int kStatusLoaded = 2;
+
+constexpr const char* kColumnTitles[ImportViewModel::kColumnCount] = {"File name", "Status", "Msg Count",
+                                                                       "Reject Count"};
+constexpr int kColumnWidths[ImportViewModel::kColumnCount] = {350, 110, 70, 80};
+
+// Shows the wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  explicit WaitCursor(ImportViewHost* host) : host_(host) {
+    if (host_) host_->SetWaitCursor(true);
+  }
+  ~WaitCursor() {
+    if (host_) host_->SetWaitCursor(false);
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  ImportViewHost* host_;
+};
+
+// A message box text in a batch run: application log and error log.
+void WriteBothLogs(const std::string& text) {
+  AppLog& log = AppLog::Instance();
+  log.Write(text);
+  log.WriteError(text);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+ImportViewOptions ImportViewOptions::FromCommandLine() {
+  const CommandLineOptions& o = AppOptions();
+  ImportViewOptions options;
+  options.batchMode = o.batchMode;
+  options.exportPath = o.exportPath;
+  return options;
+}
+
+ImportViewModel::ImportViewModel(ImportViewOptions options, ParserFactory factory)
+    : options_(std::move(options)), factory_(std::move(factory)) {
+  if (!factory_) factory_ = [] { return std::make_unique<SwiftParser>(); };
+}
+
+ImportViewModel::~ImportViewModel() = default;
+
+std::string ImportViewModel::ColumnTitle(int column) {
+  return column >= 0 && column < kColumnCount ? kColumnTitles[column] : "";
+}
+
+int ImportViewModel::ColumnWidth(int column) {
+  return column >= 0 && column < kColumnCount ? kColumnWidths[column] : 0;
+}
+
+std::string ImportViewModel::CellText(int row, int column) const {
+  if (row < 0 || row >= RowCount()) return {};
+  const ImportFileEntry& e = files_[static_cast<std::size_t>(row)];
+  switch (column) {
+    case 0: return e.path;
+    case 1: return generaltools::ImportStatusName(e.status);
+    case 2: return std::to_string(e.messageCount);
+    case 3: return std::to_string(e.rejectCount);
+    default: return {};
+  }
+}
+
+bool ImportViewModel::IsEnabled(ImportViewCommand command) const {
+  switch (command) {
+    case ImportViewCommand::kSelectFiles:
+    case ImportViewCommand::kXmlExport:  // with nothing loaded it writes an empty export
+      return true;
+    case ImportViewCommand::kClearSelection:
+    case ImportViewCommand::kShowMessages:
+    case ImportViewCommand::kShowRejected:
+    case ImportViewCommand::kStartImport:
+      return !files_.empty();
+    case ImportViewCommand::kSaveToDb:
+      return !imports_.empty();
+  }
+  return false;
+}
+
+std::string ImportViewModel::FileChooserFilter() {
+  const std::string extension = SettingsStore::Instance().GetString("APPLICATION", "SwiftFileExtension");
+  std::string filter;
+  if (!extension.empty()) {
+    std::string pattern(importviewtext::kChooserExtensionFilter);
+    for (std::size_t at; (at = pattern.find("%s")) != std::string::npos;) pattern.replace(at, 2, extension);
+    filter = pattern;
+  }
+  return filter + std::string(importviewtext::kChooserFixedFilter);
+}
+
+std::string ImportViewModel::FileChooserStartFolder() {
+  return SettingsStore::Instance().GetString("PATH", "LOAD_DIRECTORY");
+}
+
+void ImportViewModel::FilesChosen(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  SetLogText(std::string());
+  SettingsStore::Instance().SetString("PATH", "LOAD_DIRECTORY", FolderOf(paths.front()));
+  AddFiles(paths, false);
+}
+
+void ImportViewModel::AddFiles(const std::vector<std::string>& paths, bool importNow) {
+  // The views let go of the imports before they are destroyed.
+  if (host_) host_->ClearSwiftView();
+  files_.clear();
+  imports_.clear();
+  currentNumber_ = 0;
+  std::unordered_set<std::string> seen;
+  for (const std::string& path : paths) {
+    if (!seen.insert(path).second) continue;
+    files_.push_back(ImportFileEntry{path, kStatusReadyToLoad, 0, 0});
+  }
+  if (host_) {
+    host_->RowsRebuilt();
+    host_->ClearLogView();
+    host_->ActivatePage(ImportViewPage::kImport);
+  }
+  if (importNow) Show();
+}
+
+int ImportViewModel::Import() {
+  if (files_.empty()) return 0;
+  WaitCursor wait(host_);
+  currentNumber_ = 0;
+  if (host_) host_->ClearSwiftView();
+  imports_.clear();
+  SetLogText(std::string());
+
+  std::unique_ptr<SwiftParser> parser;
+  try {
+    parser = factory_();
+  } catch (const SException& e) {
+    ShowMessage(e.Text(), msgbox::kIconWarning);
+    if (options_.batchMode) WriteBothLogs(std::string(importviewtext::kBatchFatal));
+    return -1;
+  }
+
+  bool failed = false;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    auto import = std::make_unique<SwiftImport>();
+    if (!ImportFile(*parser, static_cast<int>(i), *import)) failed = true;
+    if (options_.batchMode) WriteBatchLines(*import, failed);
+    imports_.push_back(std::move(import));
+  }
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const SwiftImport& import = *imports_[i];
+    files_[i].status = import.status;
+    files_[i].messageCount = import.messageCount;
+    files_[i].rejectCount = import.errorCount;
+  }
+  if (host_) host_->RowsRebuilt();
+  return failed ? -1 : 0;
+}
+
+bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& import) {
+  ImportFileEntry& entry = files_[static_cast<std::size_t>(row)];
+  import.fileName = entry.path;
+  import.status = kStatusParsing;
+  entry.status = kStatusParsing;
+  entry.messageCount = 0;
+  entry.rejectCount = 0;
+  if (host_) host_->RowChanged(row);
+  if (options_.batchMode) AppLog::Instance().Write(std::string(importviewtext::kLogFor) + entry.path);
+
+  parser.SetProgressCallback([&](const ParseProgress& progress) {
+    if (entry.messageCount == progress.processed && entry.rejectCount == progress.rejected) return;
+    entry.messageCount = progress.processed;
+    entry.rejectCount = progress.rejected;
+    if (host_) host_->RowChanged(row);
+  });
+  int result = 0;
+  try {
+    result = parser.ParseFile(import, entry.path);
+  } catch (const SException& e) {
+    // An unreadable file: shown like every failed command, the other files go on.
+    ShowMessage(e.Text(), msgbox::kIconWarning);
+    result = -1;
+  }
+  parser.SetProgressCallback(nullptr);
+
+  std::string text = logText_;
+  text += importviewtext::kLogFor;
+  text += entry.path;
+  text += importviewtext::kLineEnd;
+  for (const std::string& line : import.logLines) {
+    text += line;
+    text += importviewtext::kLineEnd;
+  }
+  if (result != -1) {
+    text += importviewtext::kFileProcessed;
+    text += importviewtext::kLineEnd;
+  }
+  SetLogText(std::move(text));
+  if (host_) host_->ActivatePage(ImportViewPage::kImport);
+
+  import.status = kStatusLoaded;
+  entry.status = kStatusLoaded;
+  entry.messageCount = import.messageCount;
+  entry.rejectCount = import.errorCount;
+  if (host_) host_->RowChanged(row);
+  return result != -1;
+}
+
+void ImportViewModel::WriteBatchLines(const SwiftImport& import, bool failedSoFar) const {
+  AppLog& log = AppLog::Instance();
+  for (const std::string& line : import.logLines) WriteBothLogs(line);
+  log.Write(import.fileName + std::string(importviewtext::kBatchProcessed));
+  if (failedSoFar) {
+    WriteBothLogs(std::string(importviewtext::kBatchFatal));
+    return;
+  }
+  char counts[96];
+  std::snprintf(counts, sizeof counts, "%d messages imported, \t%d messages rejected.", import.messageCount,
+                import.errorCount);
+  log.Write(counts);
+}
+
+ImportViewModel::ShowResult ImportViewModel::Show(int selectedRow) {
+  if (imports_.empty() && Import() != 0) return ShowResult::kImportFailed;
+  if (options_.batchMode && options_.exportPath.empty()) return ShowResult::kNotInBatch;
+  const int number = selectedRow < 0 ? 1 : selectedRow + 1;
+  SwiftImport* import = LoadedImport(number);
+  if (import == nullptr) return ShowResult::kNoImport;
+  currentNumber_ = number;
+  if (host_) {
+    WaitCursor wait(host_);
+    host_->ActivatePage(ImportViewPage::kFileView);
+    host_->ShowImportText(*import, rejectedOnly_);
+    host_->ActivatePage(ImportViewPage::kSwiftView);
+    host_->MarkErrors(*import);
+    host_->ShowImport(*import, rejectedOnly_);
+  }
+  return ShowResult::kShown;
+}
+
+ImportViewModel::ShowResult ImportViewModel::ShowRejected(int selectedRow) {
+  rejectedOnly_ = true;
+  ShowResult result = ShowResult::kNoImport;
+  try {
+    result = Show(selectedRow);
+  } catch (...) {
+    rejectedOnly_ = false;
+    throw;
+  }
+  rejectedOnly_ = false;
+  return result;
+}
+
+void ImportViewModel::ClearSelection() {
+  if (host_) host_->ClearSwiftView();
+  files_.clear();
+  imports_.clear();
+  currentNumber_ = 0;
+  if (host_) host_->RowsRebuilt();
+}
+
+SwiftImport* ImportViewModel::LoadedImport(int number) const {
+  if (number < 1 || number > ImportCount()) return nullptr;
+  return imports_[static_cast<std::size_t>(number - 1)].get();
+}
+
+void ImportViewModel::SetLogText(std::string text) {
+  logText_ = std::move(text);
+  if (host_) host_->LogTextChanged(logText_);
+}

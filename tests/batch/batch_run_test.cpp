@@ -1,0 +1,214 @@
+// The real program in batch mode, each run on the test's fresh profile, its
+// results read back from the files it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/SettingsStore.h"
+#include "common/TestEnv.h"
+#include "parser/ParserFixture.h"
+#include "parser/ShippedMessages.h"
+#include "parser/SwiftParser.h"
+#include "parser/model/SwiftImport.h"
+#include "ui/model/SwiftViewCsv.h"
+
+namespace {
+
+int RunQuorvale(const std::string& arguments) {
+  return testenv::RunCommand(std::string(QV_BIN_DIR) + "/quorvale " + arguments + " >out.txt 2>&1");
+}
+
+// Time stamps become "<ts>: ", the build stamp of the start line "<build>",
+// source lines of exceptions "N".
+std::string Masked(const std::string& log) {
+  static const std::regex stamp(R"((^|\n)\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d: )");
+  static const std::regex build(R"(\(Build [^)]*\)\.)");
+  static const std::regex location(R"(\((\w+), \d+\))");
+  std::string text = std::regex_replace(log, stamp, "$1<ts>: ");
+  text = std::regex_replace(text, build, "(Build <build>).");
+  return std::regex_replace(text, location, "($1, N)");
+}
+
+const std::string kStart = "<ts>: Start Application Quorvale (Build <build>).\n";
+
+// Valid MT103 and MT940, then an MT103 without its mandatory 23B.
+std::string FaultyMessage() {
+  std::vector<std::string> lines = parsertest::kMT103;
+  lines.erase(lines.begin() + 1);
+  return parsertest::Message("103", lines);
+}
+std::string MixedFile() {
+  return parsertest::Message("103", parsertest::kMT103) + "\r\n" + parsertest::Message("940", parsertest::kMT940) +
+         "\r\n" + FaultyMessage() + "\r\n";
+}
+
+// The rejection lines of the faulty message, as the parse writes them.
+std::vector<std::string> ParseLogLines(const std::string& path) {
+  SwiftParser parser;
+  SwiftImport import;
+  parser.ParseFile(import, path);
+  return import.logLines;
+}
+
+class BatchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testenv::WriteFile("in.fin", MixedFile()); }
+  static std::string Settings() { return testenv::ReadFile(platform::ConfigFolder() + "/settings.reg"); }
+};
+
+TEST_F(BatchRunTest, LowerCaseOptionsImportWithLogHoldXmlAndExport) {
+  SettingsStore::Instance().SetString("XML", "AutomaticXmlConvert", "1");
+  ASSERT_EQ(RunQuorvale("/auto:yes /file:in.fin /log:batch.log /errlog:err.txt /hold:hold.fin /export:out.csv"), 0);
+
+  // The fresh profile now points at the rule files of the build tree, and
+  // the automatic XML file lands in the data folder.
+  const std::string settings = Settings();
+  EXPECT_NE(settings.find("\"PathToRuleFiles\"=\"" + std::string(QV_SHARE_DIR)), std::string::npos) << settings;
+  const std::string xmlPath = platform::DataFolder() + "/xml/in.xml";
+  EXPECT_NE(settings.find("\"XmlExportPath\"=\"" + platform::DataFolder() + "/xml\""), std::string::npos);
+
+  // Parse in this process with the profile the run left, for the notices.
+  parsertest::UseRules(std::string(QV_SHARE_DIR) + "/rules/");
+  SettingsStore::Instance().SetString("XML", "AutomaticXmlConvert", "0");
+  std::vector<std::string> notices = ParseLogLines("in.fin");
+  ASSERT_FALSE(notices.empty());
+  const std::string hold = "Write 1 rejected messages to hold file hold.fin.";
+  const std::string converted = "Converted in.fin to XML file " + xmlPath;
+
+  std::string log = kStart + "<ts>: Log for in.fin\n<ts>: " + hold + "\n";
+  std::string errors;
+  for (const std::string& line : notices) {
+    log += "<ts>: " + line + "\n";
+    errors += line + "\n";
+  }
+  for (const std::string& line : {hold, converted}) {
+    log += "<ts>: " + line + "\n";
+    errors += line + "\n";
+  }
+  log += "<ts>: in.fin processed.\n<ts>: 3 messages imported, \t1 messages rejected.\n";
+  EXPECT_EQ(Masked(testenv::ReadFile("batch.log")), log);
+  EXPECT_EQ(testenv::ReadFile("err.txt"), errors);
+  EXPECT_EQ(testenv::ReadFile("hold.fin"), FaultyMessage());
+
+  const std::string xml = testenv::ReadFile(xmlPath);
+  const std::string frame = "?>\n<XMLSwiftExport>\n<SwiftMessage Type=\"MT103\"";
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=", 0), 0u) << xml.substr(0, 200);
+  EXPECT_NE(xml.find(frame), std::string::npos) << xml.substr(0, 200);
+  EXPECT_NE(xml.find("Num=\"3\" >\n"), std::string::npos);
+  EXPECT_EQ(xml.substr(xml.size() - 18), "</XMLSwiftExport>\n");
+
+  // The export is the Swift View's grid of the import.
+  SwiftParser parser;
+  SwiftImport import;
+  ASSERT_EQ(parser.ParseFile(import, "in.fin"), 0);
+  ASSERT_TRUE(ExportSwiftViewCsv(import, "expected.csv").ok());
+  const std::string csv = testenv::ReadFile("out.csv");
+  EXPECT_EQ(csv, testenv::ReadFile("expected.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "Num;Description;Tag;Qualifier;Value\n");
+  EXPECT_NE(csv.find("\n1;MT103  (Single Customer Credit Transfer);;;\n"), std::string::npos) << csv.substr(0, 300);
+  EXPECT_NE(csv.find("\n3;MT103  ("), std::string::npos);
+
+  // The fixed log file is appended to by the next run.
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:batch.log /FILTER:940"), 0);
+  const std::string again = Masked(testenv::ReadFile("batch.log"));
+  EXPECT_EQ(again.substr(0, log.size()), log);
+  EXPECT_EQ(again.substr(log.size()),
+            kStart + "<ts>: Log for in.fin\n<ts>: in.fin processed.\n<ts>: 1 messages imported, \t0 messages rejected.\n");
+}
+
+TEST_F(BatchRunTest, QuotedPathWithBlanks) {
+  testenv::WriteFile("my messages.fin", parsertest::Message("940", parsertest::kMT940));
+  // The shell hands the option over as one argument, or the value in quotes.
+  for (const std::string& option : {std::string("\"/FILE:my messages.fin\""), std::string("'/FILE:\"my messages.fin\"'")}) {
+    ASSERT_EQ(RunQuorvale("/AUTO:TRUE " + option + " /LOG:b.log"), 0);
+    EXPECT_EQ(Masked(testenv::ReadFile("b.log")), kStart + "<ts>: Log for my messages.fin\n<ts>: my messages.fin processed.\n"
+                                                           "<ts>: 1 messages imported, \t0 messages rejected.\n")
+        << option;
+    std::remove("b.log");
+  }
+}
+
+TEST_F(BatchRunTest, BadInputIsLoggedAndTheRunEndsNormally) {
+  testenv::WriteFile("plain.fin", "no message here\r\n");
+  testenv::WriteFile("invalid.fin", "{4:\r\n:20:X\r\n-}\r\n");  // a text block before any header
+  struct Case {
+    std::string file;
+    std::string errors;  // the error log, masked
+    std::string last;    // the last lines of the application log, masked
+  };
+  const std::string fatal = "<ts>: Fatal error loading SWIFT file.\n";
+  const std::vector<Case> cases = {
+      {"missing.fin", "Can't open SWIFT file missing.fin(BlockParser, N)\nFatal error loading SWIFT file.\n",
+       "<ts>: Log for missing.fin\n<ts>: Exception: Can't open SWIFT file missing.fin (BlockParser, N)\n"
+       "<ts>: Can't open SWIFT file missing.fin(BlockParser, N)\n<ts>: missing.fin processed.\n" +
+           fatal},
+      {"invalid.fin", "Found no valid SWIFT message.\nFile does not look like a SWIFT file.\nFatal error loading SWIFT file.\n",
+       "<ts>: Log for invalid.fin\n<ts>: Found no valid SWIFT message.\nFile does not look like a SWIFT file.\n"
+       "<ts>: invalid.fin processed.\n" + fatal},
+      // No message at all is no failure.
+      {"plain.fin", "", "<ts>: Log for plain.fin\n<ts>: plain.fin processed.\n<ts>: 0 messages imported, \t0 messages rejected.\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:" + c.file + " /LOG:b.log /ERRLOG:err.txt /HOLD:hold.fin /EXPORT:out.csv"), 0);
+    EXPECT_EQ(Masked(testenv::ReadFile("err.txt")), c.errors) << c.file;
+    const std::string log = Masked(testenv::ReadFile("b.log"));
+    ASSERT_GE(log.size(), c.last.size());
+    EXPECT_EQ(log.substr(log.size() - c.last.size()), c.last) << log;
+    // The export still shows what was loaded: an empty grid.
+    EXPECT_EQ(testenv::ReadFile("out.csv"), "Num;Description;Tag;Qualifier;Value\n") << c.file;
+    EXPECT_FALSE(platform::FileExists("hold.fin"));
+    std::remove("b.log");
+  }
+}
+
+TEST_F(BatchRunTest, OutputsThatCannotBeWrittenAreNamedInBothLogs) {
+  // A folder that does not exist, and a full device.
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:b.log /ERRLOG:err.txt /HOLD:/dev/full /EXPORT:nodir/out.csv"), 0);
+  std::string errors = Masked(testenv::ReadFile("err.txt"));
+  EXPECT_NE(errors.find("Can't open hold file /dev/full\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Can't open file export file nodir/out.csv\n"), std::string::npos) << errors;
+  std::string log = Masked(testenv::ReadFile("b.log"));
+  EXPECT_NE(log.find("<ts>: Can't open file export file nodir/out.csv\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("<ts>: 3 messages imported, \t1 messages rejected.\n"), std::string::npos) << log;
+
+  // An export that outgrows the file size limit fails while writing; the
+  // logs stay below the limit.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += parsertest::Message("940", parsertest::kMT940) + "\r\n";
+  testenv::WriteFile("many.fin", many);
+  const std::string limited = "trap '' XFSZ; ulimit -f 16; " + std::string(QV_BIN_DIR) +
+                              "/quorvale /AUTO:YES /FILE:many.fin /LOG:b2.log /ERRLOG:err2.txt /EXPORT:big.csv";
+  ASSERT_EQ(testenv::RunCommand("sh -c \"" + limited + "\" >out.txt 2>&1"), 0);
+  errors = testenv::ReadFile("err2.txt");
+  EXPECT_EQ(errors.rfind("Can't write export file big.csv: File too large", 0), 0u) << errors;
+  EXPECT_NE(testenv::ReadFile("b2.log").find(": Can't write export file big.csv: File too large"), std::string::npos);
+  EXPECT_FALSE(platform::FileExists("big.csv"));
+}
+
+TEST_F(BatchRunTest, HoldFileOnlyWithTheOptionAndFilterFromTheOption) {
+  // In batch runs CopyToHoldFile and the load filter settings give way to the options.
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetString("PARSER", "CopyToHoldFile", "1");
+  s.SetString("PARSER", "UseLoadFilter", "1");
+  s.SetString("PARSER", "FilterMsgType", "940");
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:b.log"), 0);
+  EXPECT_NE(Masked(testenv::ReadFile("b.log")).find("<ts>: 1 messages imported, \t0 messages rejected.\n"),
+            std::string::npos);
+  EXPECT_FALSE(platform::FileExists(platform::DataFolder() + "/hold/in.fin_hold"));
+
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:b2.log /FILTER:103 /HOLD:h.fin"), 0);
+  EXPECT_NE(Masked(testenv::ReadFile("b2.log")).find("<ts>: 2 messages imported, \t1 messages rejected.\n"),
+            std::string::npos);
+  EXPECT_EQ(testenv::ReadFile("h.fin"), FaultyMessage());
+}
+
+TEST_F(BatchRunTest, ErrorLogInAMissingFolderFallsBackToLastErrorLog) {
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:missing.fin /LOG:b.log /ERRLOG:nodir/err.txt"), 0);
+  EXPECT_NE(testenv::ReadFile("LastErrorLog.txt").find("Fatal error loading SWIFT file.\n"), std::string::npos);
+}
+
+}  // namespace
