@@ -14,7 +14,8 @@
 // (MapDetailType), number (FLDSeqNum / MLNDetailSeq), messageLine (the field
 // line number passed in) and refKey
 //   messageType/StandardsRelease/qualifierKey[9:]/tag/qualifierSeq/number
-// An attribute is appended only when its value is not empty.
+// An attribute is appended only when its value is not empty; a row that
+// captures nothing is not value-checked either (it has no number or code).
 //
 // Failures:
 //   - content or value check failed: returns -1 with message.loadError 1 and
