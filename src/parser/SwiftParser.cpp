@@ -1,5 +1,6 @@
 #include "parser/SwiftParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -155,6 +156,9 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
 
   SwiftRawMessageList list;
   if (ReadInput(import, path, options, list) != 0) return -1;
+  // Messages are built in place; growing the list would move every one of them.
+  import.messages.reserve(static_cast<std::size_t>(chunkWriter_ != nullptr ? std::min(list.count(), kChunkSize)
+                                                                           : list.count()));
 
   const std::string holdPath =
       settings_.batchMode && !settings_.batchHoldPath.empty()
@@ -218,8 +222,9 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
 
 void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, int number) {
   const int rejectedBefore = import.errorCount;
+  const std::size_t slot = import.messages.size();
   try {
-    SwiftParsedMessage message;
+    SwiftParsedMessage& message = import.messages.emplace_back();
     message.importId = import.importId;
     message.messageType = "MT" + raw.messageType;
     if (const std::string* name = ruleBase_.MessageTypeNames.Find(message.messageType)) message.description = *name;
@@ -238,9 +243,9 @@ void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, 
     }
     RunBlockChecks(message, import, number, blockChecks_);
     if (message.loadError == 1 && import.errorCount == rejectedBefore) ++import.errorCount;
-    import.AddMessage(std::move(message));
     ++import.messageCount;
   } catch (const std::exception& e) {
+    import.messages.resize(slot);
     // SException, a failing rule pattern, ...: this message is lost, the file goes on.
     import.logLines.push_back(std::string("Error parsing file. ") + e.what());
     ++import.messageCount;
