@@ -25,7 +25,11 @@ inline std::string ParseProblems(SwiftParser& parser, const std::string& type, c
   const std::string path = "conformance_message.fin";
   testenv::WriteFile(path, parsertest::Message(type.substr(2), lines));
   SwiftImport import;
-  if (parser.ParseFile(import, path) != 0) return "the file was not parsed";
+  if (parser.ParseFile(import, path) != 0) {
+    std::string log;
+    for (const std::string& line : import.logLines) log += line + "\n";
+    return "the file was not parsed: " + log;
+  }
   if (import.messages.size() != 1) return std::to_string(import.messages.size()) + " messages";
   const SwiftParsedMessage& m = import.messages.front();
   if (m.messageType != type) return "read as " + m.messageType;

@@ -84,6 +84,94 @@ const std::vector<MessageCase> kCategory5 = {
       ":36B::SETT//UNIT/36111,", ":97A::SAFE//9804407", ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD",
       ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY", ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX",
       ":16S:SETPRTY", ":16S:SETDET"}},
+    {"MT541",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16S:GENL", ":16R:TRADDET", ":98A::SETT//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::SETT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16R:AMT", ":19A::SETT//EUR15000,", ":16S:AMT", ":16S:SETDET"}},
+    {"MT542",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16S:GENL", ":16R:TRADDET", ":98A::SETT//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::SETT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::REAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16S:SETDET"}},
+    {"MT543",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16S:GENL", ":16R:TRADDET", ":98A::SETT//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::SETT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::REAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16R:AMT", ":19A::SETT//EUR15000,", ":16S:AMT", ":16S:SETDET"}},
+    {"MT544",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16R:LINK", ":20C::RELA//RF0000000000002", ":16S:LINK", ":16S:GENL", ":16R:TRADDET", ":98A::ESET//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::ESTT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16S:SETDET"}},
+    {"MT545",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16R:LINK", ":20C::RELA//RF0000000000002", ":16S:LINK", ":16S:GENL", ":16R:TRADDET", ":98A::ESET//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::ESTT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16R:AMT", ":19A::ESTT//EUR15000,", ":16S:AMT", ":16S:SETDET"}},
+    {"MT546",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16R:LINK", ":20C::RELA//RF0000000000002", ":16S:LINK", ":16S:GENL", ":16R:TRADDET", ":98A::ESET//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::ESTT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::REAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16S:SETDET"}},
+    {"MT547",
+     {":16R:GENL", ":20C::SEME//RF0000000000002", ":23G:NEWM", ":16R:LINK", ":20C::RELA//RF0000000000002", ":16S:LINK", ":16S:GENL", ":16R:TRADDET", ":98A::ESET//20241025",
+      ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::ESTT//UNIT/100,", ":97A::SAFE//9804407",
+      ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY", ":95P::REAG//UBSWCHZHXXX", ":16S:SETPRTY",
+      ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY", ":16R:AMT", ":19A::ESTT//EUR15000,", ":16S:AMT", ":16S:SETDET"}},
+    {"MT548",
+     {":16R:GENL", ":20C::SEME//STAT0002", ":23G:INST", ":16R:LINK", ":20C::RELA//RF0000000000002", ":16S:LINK",
+      ":16R:STAT", ":25D::IPRC//PACK", ":16S:STAT", ":16S:GENL"}},
+    {"MT564",
+     {":16R:GENL", ":20C::CORP//CA0001", ":20C::SEME//NOTIF0001", ":23G:NEWM", ":22F::CAEV//DVCA",
+      ":22F::CAMV//MAND", ":25D::PROC//COMP", ":16S:GENL", ":16R:USECU", ":35B:ISIN US0378331005",
+      ":16R:ACCTINFO", ":97A::SAFE//123456", ":16S:ACCTINFO", ":16S:USECU"}},
+    {"MT565",
+     {":16R:GENL", ":20C::CORP//CA0002", ":20C::SEME//INSTR0001", ":23G:NEWM", ":22F::CAEV//DVOP", ":16S:GENL",
+      ":16R:USECU", ":35B:ISIN US0378331005", ":16R:ACCTINFO", ":97A::SAFE//123456", ":16S:ACCTINFO",
+      ":16S:USECU", ":16R:CAINST", ":13A::CAON//001", ":22F::CAOP//CASH", ":36B::QINS//UNIT/100,",
+      ":16S:CAINST"}},
+    {"MT566",
+     {":16R:GENL", ":20C::CORP//CA0001", ":20C::SEME//CONF0002", ":23G:NEWM", ":22F::CAEV//DVCA", ":16S:GENL",
+      ":16R:USECU", ":97A::SAFE//123456", ":35B:ISIN US0378331005", ":16S:USECU", ":16R:CACONF",
+      ":13A::CAON//001", ":22F::CAOP//CASH", ":16R:CASHMOVE", ":22H::CRDB//CRED", ":97A::CASH//ACC1",
+      ":19B::PSTA//USD1500,", ":98A::POST//20241025", ":98A::VALU//20241025", ":98A::PAYD//20241025",
+      ":16S:CASHMOVE", ":16S:CACONF"}},
+    {"MT567",
+     {":16R:GENL", ":20C::CORP//CA0002", ":20C::SEME//STAT0003", ":23G:INST", ":22F::CAEV//DVOP", ":16R:LINK",
+      ":20C::RELA//INSTR0001", ":16S:LINK", ":16R:STAT", ":25D::IPRC//PACK", ":16S:STAT", ":16S:GENL"}},
+    {"MT568",
+     {":16R:GENL", ":20C::CORP//CA0001", ":20C::SEME//NARR0001", ":23G:NEWM", ":22F::CAEV//DVCA", ":16S:GENL",
+      ":16R:ADDINFO", ":70F::ADTX//ADDITIONAL INFORMATION", ":16S:ADDINFO"}},
+    {"MT592", {":20:CANC0005", ":21:RF0000000000001", ":11S:540", "241023", ":79:CANCEL"}},
+    {"MT595", {":20:QUERY0005", ":21:RF0000000000001", ":75:/1/", ":11S:540", "241023"}},
+    {"MT596", {":20:ANSWER0005", ":21:QUERY0005", ":76:/6/"}},
+    {"MT598", {":20:PROP0005", ":12:100", ":77E:PROPRIETARY CONTENT"}},
+    {"MT599", {":20:FREE0005", ":79:FREE TEXT"}},
+};
+
+const std::vector<MessageCase> kCategory9 = {
+    {"MT900", {":20:DEBIT0001", ":21:FI0001", ":25:123456789", ":32A:241025EUR1000000,"}},
+    {"MT910", {":20:CREDIT0001", ":21:FI0001", ":25P:123456789", "BANKBEBB", ":32A:241025EUR1000000,", ":52A:BANKBEBB"}},
+    {"MT940",
+     {":20:STMT0001", ":25:123456789", ":28C:340/1", ":60F:C241024EUR9010144,90",
+      ":61:2410251025C385196,11NTRFREF000000//B000000001", "SUPPLEMENTARY DETAILS",
+      ":86:/ORDP/JOHN DOE/REMI/INVOICE 79353", "SECOND LINE", ":61:2410251025D860132,65NTRFNONREF",
+      ":62F:C241025EUR8535208,36", ":64:C241025EUR8535208,36", ":65:C241026EUR8535208,36", ":86:CLOSING NOTE"}},
+    {"MT941",
+     {":20:BAL0001", ":25:123456789", ":28:12/1", ":13D:2410251200+0100", ":60F:C241024EUR1000,",
+      ":90D:1EUR100,", ":90C:2EUR300,", ":62F:C241025EUR1200,", ":64:C241025EUR1200,"}},
+    {"MT942",
+     {":20:INTERIM0001", ":25:123456789", ":28C:12/1", ":34F:EURD10000,", ":34F:EURC20000,",
+      ":13D:2410251200+0100", ":61:2410251025D25000,NTRFNONREF", ":86:LARGE PAYMENT",
+      ":61:2410251025C30000,NTRFNONREF", ":90D:1EUR25000,", ":90C:1EUR30000,", ":86:END OF REPORT"}},
+    {"MT950",
+     {":20:STMT0002", ":25:123456789", ":28C:341/1", ":60F:C241024EUR1000,",
+      ":61:2410251025C500,NTRFREF1//B1", ":61:2410251025D200,NCHGNONREF", ":62F:C241025EUR1300,"}},
+    {"MT992", {":20:CANC0009", ":21:STMT0001", ":11S:940", "241025", ":79:CANCEL"}},
+    {"MT995", {":20:QUERY0009", ":21:STMT0001", ":75:/18/", ":11S:940", "241025"}},
+    {"MT996", {":20:ANSWER0009", ":21:QUERY0009", ":76:/2/"}},
+    {"MT999", {":20:FREE0009", ":79:FREE TEXT"}},
 };
 
 bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const std::string& type) {
@@ -95,7 +183,7 @@ bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const 
   return false;
 }
 
-const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5};
+const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5, &kCategory9};
 
 class ValidMessages : public ::testing::Test {
  protected:
@@ -104,9 +192,14 @@ class ValidMessages : public ::testing::Test {
 
 TEST_F(ValidMessages, AreAcceptedWithoutErrorOrWarning) {
   SwiftParser parser;
+  // Proprietary messages (n98) are read as they stand only with the wrapper
+  // removal off; otherwise field 12 names the type of the message inside.
+  SettingsStore::Instance().SetString("PARSER", "RemoveMessageWrapper", "0");
+  SwiftParser wrapperKept;
   for (const auto* table : kTables) {
     for (const MessageCase& c : *table) {
-      EXPECT_EQ(conformance::ParseProblems(parser, c.type, c.lines), "") << c.type;
+      const bool wrapper = std::string(c.type).substr(3) == "98";
+      EXPECT_EQ(conformance::ParseProblems(wrapper ? wrapperKept : parser, c.type, c.lines), "") << c.type;
     }
   }
 }
@@ -114,7 +207,10 @@ TEST_F(ValidMessages, AreAcceptedWithoutErrorOrWarning) {
 TEST_F(ValidMessages, CoverTheMainTypes) {
   const char* const kMainTypes[] = {
       "MT101", "MT103", "MT192", "MT195", "MT196", "MT199", "MT200", "MT202", "MT210", "MT292", "MT295", "MT296",
-      "MT299", "MT300", "MT320", "MT502", "MT509", "MT515", "MT535", "MT536", "MT537", "MT540",
+      "MT299", "MT300", "MT320", "MT502", "MT509", "MT515", "MT535", "MT536", "MT537", "MT540", "MT541", "MT542",
+      "MT543", "MT544", "MT545", "MT546", "MT547", "MT548", "MT564", "MT565", "MT566", "MT567", "MT568", "MT592",
+      "MT595", "MT596", "MT598", "MT599", "MT900", "MT910", "MT940", "MT941", "MT942", "MT950", "MT992", "MT995",
+      "MT996", "MT999",
   };
   for (const char* type : kMainTypes) EXPECT_TRUE(IsListed(kTables, type)) << type << " has no valid message";
 }
