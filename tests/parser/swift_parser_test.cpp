@@ -218,6 +218,29 @@ TEST_F(SwiftParserTest, UnsupportedTypeStopsTheFileKeepingTheMessagesBefore) {
                                                      "MT515.\nPlease reference the help file for supported types."}));
 }
 
+TEST_F(SwiftParserTest, AFailureInsideOneMessageRejectsItAndTheFileGoesOn) {
+  // Rule files without the state table of category 5: loading MT540 fails.
+  const std::string folder = testenv::MakeFolder("rules_without_5");
+  for (const auto& entry : std::filesystem::directory_iterator(parsertest::kShippedRules)) {
+    if (entry.path().filename() != "SR21StateTable5.dat") {
+      std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
+    }
+  }
+  parsertest::UseRules(folder);
+  SwiftParser parser;
+  SwiftImport import;
+  const std::string path = WriteInput("x.fin", Message("540", parsertest::kMT540) + Message("103", parsertest::kMT103));
+  ASSERT_EQ(parser.ParseFile(import, path), 0);
+  EXPECT_EQ(import.messageCount, 2);
+  EXPECT_EQ(import.errorCount, 1);
+  ASSERT_EQ(import.messages.size(), 1u);
+  EXPECT_EQ(import.messages[0].messageType, "MT103");
+  ASSERT_EQ(import.logLines.size(), 1u);
+  EXPECT_EQ(import.logLines[0].rfind("Error parsing file. Can't open format file " + folder + "/SR21StateTable5.dat", 0),
+            0u)
+      << import.logLines[0];
+}
+
 TEST_F(SwiftParserTest, RuleSetsAreLoadedOncePerTypeAndKeptAcrossFiles) {
   SwiftParser parser;
   EXPECT_EQ(parser.Rules().ruleSets.size(), 1u);  // MT101, loaded at creation
