@@ -20,7 +20,7 @@ struct MessageCase {
 };
 
 // "" when the message parses with no error and no warning; else what was
-// recorded (each entry "line|text").
+// recorded (each entry "line|text", log warnings "log|text").
 inline std::string ParseProblems(SwiftParser& parser, const std::string& type, const std::vector<std::string>& lines) {
   const std::string path = "conformance_message.fin";
   testenv::WriteFile(path, parsertest::Message(type.substr(2), lines));
@@ -38,6 +38,10 @@ inline std::string ParseProblems(SwiftParser& parser, const std::string& type, c
     problems += std::to_string(error.line) + "|" + error.text + " " + error.position + "\n";
   }
   if (problems.empty() && m.loadError != 0) problems = parsertest::CurrentError(m);
+  // Warnings that are no message error (a description not found) go to the log.
+  for (const std::string& line : import.logLines) {
+    if (line.find("Warning") != std::string::npos) problems += "log|" + line + "\n";
+  }
   return problems;
 }
 

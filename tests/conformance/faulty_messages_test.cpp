@@ -1,0 +1,90 @@
+// Faulty variants of well-formed messages: each is rejected by the shipped
+// rule base, and its error text names the fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "conformance/ConformanceParse.h"
+
+namespace {
+
+struct FaultyCase {
+  const char* what;
+  const char* type;
+  std::vector<std::string> lines;
+  const char* expected;  // part of the recorded error text
+};
+
+std::vector<std::string> Mt103(std::vector<std::string> replaceFrom = {}) {
+  std::vector<std::string> lines = {":20:REF0000000000001", ":23B:CRED",      ":32A:241025USD3552,94",
+                                    ":50K:/DE64370400440532013000", "ACME TRADING LTD", ":59:/BE91510007547061",
+                                    "ACME TRADING LTD", ":71A:SHA"};
+  for (std::size_t i = 0; i + 1 < replaceFrom.size(); i += 2) {
+    for (std::string& line : lines) {
+      if (line == replaceFrom[i]) line = replaceFrom[i + 1];
+    }
+  }
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  return lines;
+}
+
+std::vector<std::string> Mt540(const std::string& from, const std::string& to) {
+  std::vector<std::string> lines = {
+      ":16R:GENL", ":20C::SEME//RF0000000000001", ":23G:NEWM", ":16S:GENL", ":16R:TRADDET", ":98A::SETT//20241025",
+      ":98A::TRAD//20241023", ":35B:ISIN DE0007164600", ":16S:TRADDET", ":16R:FIAC", ":36B::SETT//UNIT/100,",
+      ":97A::SAFE//9804407", ":16S:FIAC", ":16R:SETDET", ":22F::SETR//TRAD", ":16R:SETPRTY",
+      ":95P::DEAG//UBSWCHZHXXX", ":16S:SETPRTY", ":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY",
+      ":16S:SETDET"};
+  for (std::string& line : lines) {
+    if (line == from) line = to;
+  }
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  return lines;
+}
+
+const std::vector<FaultyCase> kFaulty = {
+    {"mandatory field missing", "MT103", Mt103({":23B:CRED", ""}),
+     "Syntax error near or in this line :32A:241025USD3552,94"},
+    {"slash rule of the reference", "MT103", Mt103({":20:REF0000000000001", ":20:REF//1"}),
+     "Error Code T26 for line 'REF//1'"},
+    {"field format", "MT103", Mt103({":71A:SHA", ":71A:SHARED"}), "Found Tag but no valid data string."},
+    {"option the field does not have", "MT103", Mt103({":59:/BE91510007547061", ":59D:/BE91510007547061"}),
+     "Syntax error near or in this line :59D:"},
+    {"mandatory qualifier missing", "MT540", Mt540(":98A::SETT//20241025", ""),
+     "Tag 98_: Mandatory qualifier SETT is missing. "},
+    {"unknown qualifier", "MT540", Mt540(":98A::TRAD//20241023", ":98A::XXXX//20241023"),
+     "Tag 98_: Unknown qualifier XXXX found. "},
+    {"option the qualifier does not take", "MT540", Mt540(":98A::SETT//20241025", ":98E::SETT//20241025120000"),
+     "Tag 98_: Qualifier SETT is"},
+    {"member of a mandatory either-or list missing", "MT540",
+     Mt540(":95P::PSET//DAKVDEFFXXX", ":95P::XXXX//DAKVDEFFXXX"),
+     "Tag 95_: One of the mandatory qualifiers out of a OR-list is missing. "},
+    {"sequence delimiter of another block", "MT540", Mt540(":16S:FIAC", ":16S:FIAX"),
+     "Syntax error near or in this line :16S:FIAX"},
+    {"mandatory sequence missing", "MT300",
+     {":15A:", ":20:FX0001", ":22A:NEWT", ":22C:BANKBE1234BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF"},
+     "Error: Unexpected end of message."},
+    {"second line of a two-line field missing", "MT192", {":20:CANC0001", ":21:REF1", ":11S:103", ":79:CANCEL"},
+     "requests at least a second line."},
+    {"statement line before the opening balance", "MT940",
+     {":20:STMT0001", ":25:123456789", ":28C:340/1", ":61:2410251025C385,11NTRFNONREF", ":60F:C241024EUR1,",
+      ":62F:C241025EUR386,11"},
+     "Syntax error near or in this line :61:"},
+    {"generic field of another sequence", "MT564",
+     {":16R:GENL", ":20C::CORP//CA0001", ":20C::SEME//NOTIF0001", ":23G:NEWM", ":22F::CAEV//DVCA",
+      ":22F::CAMV//MAND", ":16S:GENL"},
+     "Syntax error near or in this line :16S:GENL"},
+};
+
+TEST(FaultyMessages, AreRejectedWithTheirFault) {
+  parsertest::UseRules();
+  SwiftParser parser;
+  for (const FaultyCase& c : kFaulty) {
+    const std::string problems = conformance::ParseProblems(parser, c.type, c.lines);
+    EXPECT_NE(problems.find(c.expected), std::string::npos) << c.what << ": " << problems;
+  }
+}
+
+}  // namespace
