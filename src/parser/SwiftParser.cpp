@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <utility>
 
 #include "app/AppLog.h"
@@ -12,6 +14,7 @@
 #include "blocks/BlockParser.h"
 #include "blocks/HeaderValues.h"
 #include "xml/XmlAutoConvert.h"
+#include "xml/XmlExportFile.h"
 
 namespace {
 
@@ -165,6 +168,26 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
           ? settings_.batchHoldPath
           : settings_.holdFilePath + "/" + FileNameOf(path) + "_hold";
   std::size_t holdFrom = 0;  // messages before this index went to the hold file already
+  // With chunked writes the messages leave the import chunk by chunk, so the
+  // automatic XML file is written alongside, chunk by chunk.
+  std::unique_ptr<xmlexport::XmlExportWriter> xml;
+  auto feedXml = [&](std::size_t from) {
+    if (!xml) return;
+    try {
+      xml->Add(std::span<const SwiftParsedMessage>(import.messages).subspan(from));
+    } catch (const SException& e) {
+      import.logLines.emplace_back(e.what());
+      xml.reset();
+    }
+  };
+  if (chunkWriter_ != nullptr && settings_.automaticXmlConvert) {
+    try {
+      xml = std::make_unique<xmlexport::XmlExportWriter>(
+          xmlexport::XmlExportFileName(path, settings_.xmlExportPath, settings_.xmlFileExtension));
+    } catch (const SException& e) {
+      import.logLines.emplace_back(e.what());
+    }
+  }
   int number = 0;
   for (const SwiftRawMessage& raw : list) {
     ++number;
@@ -202,6 +225,7 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
 
     if (chunkWriter_ != nullptr && import.messageCount % kChunkSize == 0) {
       if (settings_.holdCopy) WriteHoldFile(import, holdPath, holdFrom);
+      feedXml(holdFrom);
       if (!chunkWriter_->WriteChunk(import, false)) return -1;
       holdFrom = import.messages.size();
     }
@@ -209,9 +233,15 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
 
   try {
     if (settings_.holdCopy) WriteHoldFile(import, holdPath, holdFrom);
-    if (settings_.automaticXmlConvert) {
-      xmlexport::XmlConvertSettings xml{true, settings_.xmlExportPath, settings_.xmlFileExtension};
-      xmlexport::RunAutomaticXmlConvert(xml, import.messages, path, import.logLines);
+    if (chunkWriter_ != nullptr) {
+      feedXml(holdFrom);
+      if (xml) {
+        xml->Finish();
+        import.logLines.push_back("Converted " + path + " to XML file " + xml->path());
+      }
+    } else if (settings_.automaticXmlConvert) {
+      xmlexport::XmlConvertSettings convert{true, settings_.xmlExportPath, settings_.xmlFileExtension};
+      xmlexport::RunAutomaticXmlConvert(convert, import.messages, path, import.logLines);
     }
   } catch (const SException& e) {
     import.logLines.emplace_back(e.what());

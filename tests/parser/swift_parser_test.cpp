@@ -353,6 +353,27 @@ TEST_F(SwiftParserTest, ChunkedWritesEveryThousandMessages) {
     // The rejected message of the second chunk went to the hold file once.
     EXPECT_EQ(testenv::ReadFile(hold), Message("103", Without(parsertest::kMT103, 0)));
   }
+  {
+    // The automatic XML file holds every message although the chunks leave the import.
+    SettingsStore& s = SettingsStore::Instance();
+    s.SetString("XML", "AutomaticXmlConvert", "1");
+    s.SetString("XML", "XmlExportPath", testenv::MakeFolder("xmlchunks"));
+    s.SetString("XML", "XmlFileExtension", "xml");
+    SwiftParser parser;
+    CountingWriter writer;
+    parser.SetChunkWriter(&writer);
+    SwiftImport import;
+    ASSERT_EQ(parser.ParseFile(import, path), 0);
+    const std::string xml = testenv::ReadFile(s.GetString("XML", "XmlExportPath") + "/big.xml");
+    std::size_t messages = 0;
+    for (std::size_t at = xml.find("<SwiftMessage"); at != std::string::npos; at = xml.find("<SwiftMessage", at + 1)) {
+      ++messages;
+    }
+    EXPECT_EQ(messages, 2500u);
+    EXPECT_EQ(import.logLines.back(), "Converted " + path + " to XML file " + s.GetString("XML", "XmlExportPath") +
+                                          "/big.xml");
+    s.SetString("XML", "AutomaticXmlConvert", "0");
+  }
   SwiftParser parser;
   CountingWriter failing(2);
   parser.SetChunkWriter(&failing);
