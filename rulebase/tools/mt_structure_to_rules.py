@@ -61,6 +61,8 @@ ITEM_SPANS = {"61": {"Transaction Type Identification Code": 2}}
 T26_FIELDS = {
     "20": "", "21": "", "21R": "", "21F": "",
     "20C": "^:[A-Z0-9]{4}//(.*)$", "20D": "^:[A-Z0-9]{4}//(.*)$",
+    # Party name and address lines, and a proprietary party code.
+    "95Q": "^:[A-Z0-9]{4}//(.*)$", "95R": "^:[A-Z0-9]{4}/[A-Z0-9]{1,8}/(.*)$",
 }
 
 

@@ -61,6 +61,8 @@ const std::vector<FaultyCase> kFaulty = {
     {"member of a mandatory either-or list missing", "MT540",
      Mt540(":95P::PSET//DAKVDEFFXXX", ":95P::XXXX//DAKVDEFFXXX"),
      "Tag 95_: One of the mandatory qualifiers out of a OR-list is missing. "},
+    {"slash rule of a party name", "MT540", Mt540(":95P::DEAG//UBSWCHZHXXX", ":95Q::DEAG//BROKER//LONDON"),
+     "Error Code T26 for line 'BROKER//LONDON'"},
     {"sequence delimiter of another block", "MT540", Mt540(":16S:FIAC", ":16S:FIAX"),
      "Syntax error near or in this line :16S:FIAX"},
     {"mandatory sequence missing", "MT300",
