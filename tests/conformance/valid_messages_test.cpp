@@ -174,6 +174,34 @@ const std::vector<MessageCase> kCategory9 = {
     {"MT999", {":20:FREE0009", ":79:FREE TEXT"}},
 };
 
+// The common group messages (n90 ... n99) of every category share their layout.
+std::vector<MessageCase> CommonGroup() {
+  static const std::vector<std::string> kTypes[] = {
+      {"90", ":20:ADV0001", ":21:REL0001", ":25:123456789", ":32D:241025EUR150,", ":71B:/COMM/EUR150,"},
+      {"91", ":20:REQ0001", ":21:REL0001", ":32B:EUR150,", ":71B:/COMM/EUR150,"},
+      {"92", ":20:CANC0001", ":21:REL0001", ":11S:199", "241025", ":79:PLEASE CANCEL"},
+      {"95", ":20:QUERY0001", ":21:REL0001", ":75:/3/", ":11S:199", "241025"},
+      {"96", ":20:ANSWER0001", ":21:QUERY0001", ":76:/2/", ":77A:FURTHER DETAILS"},
+      {"98", ":20:PROP0001", ":12:100", ":77E:PROPRIETARY CONTENT"},
+      {"99", ":20:FREE0001", ":21:REL0001", ":79:FREE TEXT", "SECOND LINE"},
+  };
+  static std::vector<std::string> names;  // keeps the type texts alive
+  static std::vector<MessageCase> cases;
+  if (!cases.empty()) return cases;
+  for (char category = '1'; category <= '9'; ++category) {
+    for (const std::vector<std::string>& layout : kTypes) names.push_back(std::string("MT") + category + layout[0]);
+  }
+  std::size_t at = 0;
+  for (char category = '1'; category <= '9'; ++category) {
+    for (const std::vector<std::string>& layout : kTypes) {
+      cases.push_back({names[at++].c_str(), std::vector<std::string>(layout.begin() + 1, layout.end())});
+    }
+  }
+  return cases;
+}
+
+const std::vector<MessageCase> kCommonGroup = CommonGroup();
+
 bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const std::string& type) {
   for (const auto* table : tables) {
     for (const MessageCase& c : *table) {
@@ -183,7 +211,7 @@ bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const 
   return false;
 }
 
-const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5, &kCategory9};
+const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5, &kCategory9, &kCommonGroup};
 
 class ValidMessages : public ::testing::Test {
  protected:
