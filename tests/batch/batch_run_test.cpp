@@ -132,6 +132,25 @@ TEST_F(BatchRunTest, QuotedPathWithBlanks) {
   }
 }
 
+TEST_F(BatchRunTest, OnlyYesOrTrueStartABatchRunAndTheFirstFileOptionCounts) {
+  struct Case {
+    std::string arguments;
+    bool imports;
+  };
+  const std::vector<Case> cases = {
+      {"/AUTO:Y /FILE:in.fin", false},
+      {"/AUTO:NO /FILE:in.fin", false},
+      {"/Auto:True /FILE:in.fin /file:other.fin", true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunQuorvale(c.arguments + " /LOG:b.log"), 0) << c.arguments;
+    const std::string log = Masked(testenv::ReadFile("b.log"));
+    EXPECT_EQ(log.find("Log for other.fin"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<ts>: Log for in.fin\n") != std::string::npos, c.imports) << c.arguments << "\n" << log;
+    std::remove("b.log");
+  }
+}
+
 TEST_F(BatchRunTest, BadInputIsLoggedAndTheRunEndsNormally) {
   testenv::WriteFile("plain.fin", "no message here\r\n");
   testenv::WriteFile("invalid.fin", "{4:\r\n:20:X\r\n-}\r\n");  // a text block before any header
