@@ -206,16 +206,16 @@ TEST_F(SwiftParserTest, UnsupportedTypeStopsTheFileKeepingTheMessagesBefore) {
   SwiftImport import;
   const std::string path = WriteInput(
       "mixed.fin", Message("103", parsertest::kMT103) + Message("940", parsertest::kMT940) +
-                       Message("515", {":20:X"}) + Message("103", parsertest::kMT103));
+                       Message("377", {":20:X"}) + Message("103", parsertest::kMT103));
   EXPECT_EQ(parser.ParseFile(import, path), -1);
   EXPECT_EQ(import.messages.size(), 2u);
   EXPECT_EQ(import.messageCount, 2);
   EXPECT_EQ(import.logLines, (std::vector<std::string>{
-                                 "The loaded rule file das not support SWIFT messages of type MT515.",
+                                 "The loaded rule file das not support SWIFT messages of type MT377.",
                                  "Please reference the help file for supported types.",
                              }));
   EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"The loaded rule file das not support SWIFT messages of type "
-                                                     "MT515.\nPlease reference the help file for supported types."}));
+                                                     "MT377.\nPlease reference the help file for supported types."}));
 }
 
 TEST_F(SwiftParserTest, AFailureInsideOneMessageRejectsItAndTheFileGoesOn) {
@@ -256,7 +256,7 @@ TEST_F(SwiftParserTest, RuleSetsAreLoadedOncePerTypeAndKeptAcrossFiles) {
     if (file == 0) mt103 = parser.FindRuleSet("MT103");
     EXPECT_EQ(parser.FindRuleSet("MT103"), mt103);
   }
-  EXPECT_EQ(parser.FindRuleSet("MT515"), nullptr);
+  EXPECT_EQ(parser.FindRuleSet("MT377"), nullptr);
 }
 
 TEST_F(SwiftParserTest, HoldFileReceivesTheRejectedMessagesAndGrows) {
