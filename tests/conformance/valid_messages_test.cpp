@@ -211,6 +211,56 @@ const std::vector<MessageCase> kCategory9 = {
     {"MT986", {":20:REP0001", ":21:ENQ0001", ":79:CUSTOMER IS KNOWN TO US"}},
 };
 
+const std::vector<MessageCase> kCategories4To7 = {
+    {"MT400",
+     {":20:COLL0001", ":21:REF0001", ":32A:241025EUR1000,", ":33A:241025EUR990,", ":71B:/COMM/EUR10,"}},
+    {"MT410", {":20:ACK1", ":21:REF1", ":32B:EUR1000,", ":20:ACK2", ":21:REF2", ":32A:241025EUR500,"}},
+    {"MT412", {":20:ACC1", ":21:REF1", ":32A:241025EUR1000,"}},
+    {"MT416",
+     {":20:NONPAY0001", ":21:REF0001", ":21A:BILL1", ":23E:NPAY", ":32B:EUR1000,", ":21A:BILL2", ":23E:NACC",
+      ":32B:EUR2000,"}},
+    {"MT420", {":20:TRACE1", ":21:REF1", ":32B:EUR1000,", ":30:241025"}},
+    {"MT422", {":20:FATE1", ":21:REF1", ":72:/FATE/PLEASE ADVISE"}},
+    {"MT430", {":20:AMEND1", ":21:REF1", ":32A:241025EUR1000,", ":74:CHANGE THE TENOR"}},
+    {"MT450", {":20:CASH1", ":21:REF1", ":30:241025", ":32A:241025EUR1000,"}},
+    {"MT455",
+     {":20:ADJ0001", ":21:REF0001", ":30:241025", ":32A:241025EUR1000,", ":33C:241025EUR990,",
+      ":77A:ADJUSTED FOR FEES"}},
+    {"MT456",
+     {":20:DIS1", ":21:REF1", ":32A:241025EUR1000,", ":33D:241025EUR1010,", ":77A:REASON", ":77D:CONDITIONS"}},
+    {"MT604",
+     {":26C:/GOLD1/ALLOTGOLD9999", ":30:241025", ":20:ORDER1", ":21:REL1", ":23:TRANSFER", ":32F:OZT100,",
+      ":88A:BANKGB2L"}},
+    {"MT605",
+     {":20:NOTICE1", ":26C:/GOLD1/ALLOTGOLD9999", ":30:241025", ":21:REL1", ":23:RECEIVE", ":32F:OZT100,",
+      ":87A:BANKGB2L"}},
+    {"MT606", {":20:DEBIT1", ":21:REL1", ":26C:/GOLD1/ALLOTGOLD9999", ":30:241025", ":32F:OZT100,"}},
+    {"MT607", {":20:CREDIT1", ":21:REL1", ":26C:/GOLD1/ALLOTGOLD9999", ":30:241025", ":32F:OZT100,"}},
+    {"MT608",
+     {":20:STMT1", ":26C:/GOLD1/ALLOTGOLD9999", ":28:1/1", ":60F:C241024OZT100,", ":62F:C241025OZT100,"}},
+    {"MT730", {":20:ACK0001", ":21:LC0001", ":30:241025"}},
+    {"MT732", {":20:DISCH0001", ":21:LC0001", ":30:241025", ":32B:EUR1000,"}},
+    {"MT734",
+     {":20:REFUSAL0001", ":21:LC0001", ":32A:241025EUR1000,", ":77J:DOCUMENTS PRESENTED LATE",
+      ":77B:/HOLD/DOCUMENTS HELD"}},
+    {"MT740",
+     {":20:AUTH0001", ":40F:UCPURR LATEST VERSION", ":31D:241231LONDON", ":59:BENEFICIARY NAME", ":32B:EUR1000,",
+      ":41A:BANKGB2L", "BY PAYMENT"}},
+    {"MT742", {":20:CLAIM0001", ":21:LC0001", ":52A:BANKGB2L", ":32B:EUR1000,", ":34A:241025EUR1000,"}},
+    {"MT744",
+     {":20:NONC0001", ":21:CLAIM0001", ":52A:BANKGB2L", ":21A:LC0001", ":34B:EUR1000,", ":73R:OVER",
+      ":73S:HOLD"}},
+    {"MT747", {":20:AMND0001", ":30:241025", ":32B:EUR100,"}},
+    {"MT750", {":20:DISC0001", ":21:LC0001", ":32B:EUR1000,", ":77J:LATE SHIPMENT"}},
+    {"MT752", {":20:AUTH0002", ":21:LC0001", ":23:FURTHER ID", ":30:241025"}},
+    {"MT754", {":20:PAY0001", ":21:LC0001", ":32A:241025EUR1000,"}},
+    {"MT756", {":20:REIMB0001", ":21:LC0001", ":32B:EUR1000,", ":33A:241025EUR1000,"}},
+    {"MT759",
+     {":27:1/1", ":20:ANC0001", ":22D:OTHR", ":23H:OTHERFNC", ":45D:FREE FORMAT TRADE INFORMATION"}},
+    {"MT768", {":20:ACK0002", ":21:GUAR0001", ":30:241025"}},
+    {"MT769", {":20:RED0001", ":21:GUAR0001", ":32B:EUR1000,"}},
+};
+
 // The common group messages (n90 ... n99) of every category share their layout.
 std::vector<MessageCase> CommonGroup() {
   static const std::vector<std::string> kTypes[] = {
@@ -248,7 +298,7 @@ bool IsListed(const std::vector<const std::vector<MessageCase>*>& tables, const 
   return false;
 }
 
-const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5, &kCategory9, &kCommonGroup};
+const std::vector<const std::vector<MessageCase>*> kTables = {&kCategory1, &kCategory2, &kCategory3, &kCategory5, &kCategory9, &kCategories4To7, &kCommonGroup};
 
 class ValidMessages : public ::testing::Test {
  protected:
