@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Writes rule source (the language quorvale-rulec reads) from the neutral
-SWIFT fact tables (structure/MTnnn.tsv, field_formats.tsv, qualifier_names.tsv,
+SWIFT fact tables (structure/MTnnn.tsv and more/structure/MTnnn.tsv,
+field_formats.tsv and more/field_formats_more.tsv, qualifier_names.tsv,
 code_words.tsv, currencies.tsv, message_types.tsv).
 
     mt_structure_to_rules.py FACTS_DIR OUT_DIR [--catalogue] [MT103 MT940 ...]
 
 --catalogue writes the catalogue files (formats, codes, qualifier codes,
 currencies, type names); each MTnnn given writes OUT_DIR/MTnnn.rules. The
-output is a starting point: message files are meant to be read and edited by
-hand afterwards (statement-line loops, either-or precedence, details), so do
-not regenerate over edited files without comparing.
+whole of rulebase/SR21 is written by this program: what the facts leave open
+is decided here, in tables a reviewer can read (ITEM_OVERRIDES, T26_FIELDS,
+FORMAT_OVERRIDES, WINS, TYPE_NAME_FIXES) and in decide_kinds (which sequences
+become groups), so regenerate rather than edit the output:
+
+    FACTS=../shared/mt-structure
+    ./tools/mt_structure_to_rules.py $FACTS SR21 --catalogue \
+        $(ls $FACTS/structure $FACTS/more/structure | grep '^MT' | sed 's/.tsv//' | grep -v MT801)
+
+MT801 stays out: the format of its field 26A is not known.
+A generic field with a qualifier slot the facts could not resolve is written
+"open" (its qualifiers are not checked); or-lists whose newer options the facts
+assign to no qualifier give every member the slot's options.
 
 Output is Latin-1, as the compiler reads it.
 """
