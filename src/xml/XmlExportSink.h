@@ -7,15 +7,16 @@
 // after a failed step the caller discards. Each failing step returns false
 // and sets *error to a short reason ("No space left on device").
 //
-// TempFileSink writes to a temporary file created with mkstemp in the
-// target's folder (".tmp-" + the target's name + "-XXXXXX") and renames it
-// over the target on Commit, with the permission bits a newly created file
-// gets (0666 less the umask). It does not sync to disk: it guards against
-// failed exports, not against power loss. Not thread-safe (reads the umask).
+// TempFileSink writes through a ReplacementFile: a temporary file beside the
+// target renamed over it on Commit (links are followed, devices written in
+// place). It does not sync to disk: it guards against failed exports, not
+// against power loss.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "app/ReplacementFile.h"
 
 class XmlExportSink {
  public:
@@ -34,16 +35,11 @@ class TempFileSink final : public XmlExportSink {
   TempFileSink(const TempFileSink&) = delete;
   TempFileSink& operator=(const TempFileSink&) = delete;
 
-  bool Open(const std::string& path, std::string* error) override;
-  bool Write(std::string_view bytes, std::string* error) override;
-  bool Commit(std::string* error) override;
-  void Discard() noexcept override;
-
-  // The temporary file while one is open ("" otherwise).
-  const std::string& temp_path() const { return tempPath_; }
+  bool Open(const std::string& path, std::string* error) override { return file_.Open(path, error); }
+  bool Write(std::string_view bytes, std::string* error) override { return file_.Write(bytes, error); }
+  bool Commit(std::string* error) override { return file_.Commit(error); }
+  void Discard() noexcept override { file_.Discard(); }
 
  private:
-  std::string path_;
-  std::string tempPath_;
-  int fd_ = -1;
+  ReplacementFile file_;
 };

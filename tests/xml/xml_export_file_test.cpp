@@ -182,13 +182,13 @@ TEST(XmlExportFile, FailedCommitOrRenameKeepsTheOldFile) {
   }
   EXPECT_EQ(testenv::ReadFile(folder + "/export.xml"), "OLD");
 
-  // A folder in the way of the name: the rename fails.
+  // A folder in the way of the name is refused before anything is written.
   testenv::MakeFolder("out/taken.xml");
   try {
     WriteXmlExport(std::span<const SwiftImport>{}, folder + "/taken.xml");
     ADD_FAILURE() << "no exception";
   } catch (const SException& e) {
-    EXPECT_EQ(e.Message().rfind("Cannot write xml file " + folder + "/taken.xml (", 0), 0u) << e.Message();
+    EXPECT_EQ(e.Message(), "Cannot open xml file for writing.");
   }
   EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"export.xml", "taken.xml"}));
 }

@@ -1,8 +1,9 @@
 // SwiftViewCsvFile: a buffered writer that builds a file beside its target
 // and puts it in place only when everything was written.
 //
-// Open creates ".tmp-<name>-XXXXXX" with mkstemp in the target's folder (the
-// target itself is neither created nor truncated yet). Text is appended to
+// Open creates ".tmp-<name>-XXXXXX" beside the target through ReplacementFile
+// (the target itself is neither created nor truncated yet; links are followed
+// and devices written in place, never replaced). Text is appended to
 // buffer() and written out in blocks of about 1 MiB by Flush/Commit. Commit
 // writes the rest, closes and renames the file over the target, with the
 // permission bits a new file gets (0666 less the umask). Any failed step
@@ -16,6 +17,8 @@
 
 #include <cstddef>
 #include <string>
+
+#include "app/ReplacementFile.h"
 
 class SwiftViewCsvFile {
  public:
@@ -35,8 +38,6 @@ class SwiftViewCsvFile {
   void Discard() noexcept;
 
  private:
-  std::string path_;
-  std::string tempPath_;
+  ReplacementFile file_;
   std::string buffer_;
-  int fd_ = -1;
 };
