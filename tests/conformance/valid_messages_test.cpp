@@ -72,6 +72,15 @@ const std::vector<MessageCase> kCategory3 = {
      {":15A:", ":20:FX0001", ":22A:NEWT", ":22C:BANKBE1234BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF", ":15B:",
       ":30T:20241023", ":30V:20241025", ":36:1,0875", ":32B:EUR1000000,", ":57A:BANKBEBB", ":33B:USD1087500,",
       ":57A:CHASUS33"}},
+    // Split settlements (D with its repeated D1) and reporting parties with
+    // their transaction identifiers (E1 with the deeper E1a and E1a1).
+    {"MT300",
+     {":15A:", ":20:FX0002", ":22A:NEWT", ":22C:BANKBE1234BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF", ":15B:",
+      ":30T:20241023", ":30V:20241025", ":36:1,0875", ":32B:EUR1000000,", ":57A:BANKBEBB", ":33B:USD1087500,",
+      ":57A:CHASUS33", ":15D:", ":17A:Y", ":32B:EUR600000,", ":57A:BANKBEBB", ":17A:Y", ":32B:EUR400000,",
+      ":57A:BANKDEFF", ":16A:2", ":15E:", ":22L:EMIR", ":22M:NAMESPACE1", ":22N:TRANSACTION1", ":22P:PRIORNS1",
+      ":22R:PRIORTX1", ":22P:PRIORNS2", ":22R:PRIORTX2", ":22M:NAMESPACE2", ":22N:TRANSACTION2", ":22L:MIFIR",
+      ":91A:BANKBEBB"}},
     {"MT330",
      {":15A:", ":20:CALL0001", ":22A:NEWT", ":22B:CONF", ":22C:BANKBE2500BANKDE", ":82A:BANKBEBB", ":87A:BANKDEFF",
       ":15B:", ":17R:L", ":30T:20241023", ":30V:20241025", ":38A:2", ":37G:2,5", ":14D:ACT/360", ":15C:",
