@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/AsciiCase.h"
+
 namespace regfile {
 namespace {
 
@@ -12,19 +14,9 @@ constexpr std::string_view kRoot = kRootKey;
 constexpr std::size_t kHexBytesPerLine = 25;
 constexpr std::size_t kExcerptChars = 40;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool IStartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && IEquals(s.substr(0, prefix.size()), prefix);
-}
+using asciicase::Lower;
+constexpr auto IEquals = asciicase::Equals;
+constexpr auto IStartsWith = asciicase::StartsWith;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/AsciiCase.h"
 #include "app/SettingsStore.h"
 
 namespace settings {
@@ -87,15 +88,7 @@ constexpr KeyInfo kKeys[] = {
     {kSectionXml, kXmlFileExtension, kS, "", 0, Reading::kText},
 };
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IEquals(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return i == a.size() && !b[i];
-}
+bool IEquals(const std::string& a, const char* b) { return asciicase::Equals(a, b); }
 
 // Readers name only keys of the table.
 const KeyInfo& Entry(const char* section, const char* key) {

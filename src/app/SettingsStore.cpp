@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "app/AsciiCase.h"
 #include "app/AtomicFile.h"
 #include "app/LogSink.h"
 #include "app/Platform.h"
@@ -54,15 +55,7 @@ Stamp StampOfPath(const std::string& path) {
   return StampOf(st);
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+constexpr auto IEquals = asciicase::Equals;
 
 // "A" covers "A" and everything below it ("A\B"); "" covers all.
 bool IsAtOrBelow(std::string_view name, std::string_view top) {
