@@ -15,30 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "xml/XmlExportFile.h"
+
+using bench::CpuModel;
+using bench::PeakRssKb;
 
 namespace {
 
 constexpr int kMessages = 100000;
-
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-std::string CpuModel() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
 
 FieldItem& AddField(ItemList& into, const char* tag, const char* qualifier, const char* desc,
                     std::initializer_list<std::initializer_list<std::pair<std::string, int>>> lines) {
