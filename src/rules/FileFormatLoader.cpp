@@ -74,12 +74,13 @@ class MalformedLines {
   std::size_t first_ = 0;
 };
 
-// Reads one table's text: onHeader(fields) for the header line of an
-// enciphered file, onRow(fields) for each well-formed data line until it
-// returns false.
+// Reads one table file, deciphering it when its layout says so:
+// onHeader(fields) for the header line of an enciphered file, onRow(fields)
+// for each well-formed data line until it returns false.
 template <class OnHeader, class OnRow>
-void ForEachRow(const std::string& path, std::string_view text, const rulefile::TableLayout& layout,
+void ForEachRow(const std::string& path, const RuleCipherKey& key, const rulefile::TableLayout& layout,
                 OnHeader&& onHeader, OnRow&& onRow) {
+  const std::string text = layout.enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
   const std::size_t columns = layout.columns.size();
   LineReader reader(text, rulefile::kMaxLineLength,
                     layout.enciphered ? LineReader::LongLines::kWhole : LineReader::LongLines::kSplit);
@@ -159,7 +160,7 @@ std::string FileFormatLoader::RulePath(std::string_view fileName) const {
 
 int FileFormatLoader::LoadStateTable(const std::string& type, StateTable& stateTable, FormatSpecMap& formatSpecs) {
   const std::string specPath = RulePath(rulefile::kFormatSpec.fileName);
-  ForEachRow(specPath, DecipherFile(specPath, key_), rulefile::kFormatSpec, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(specPath, key_, rulefile::kFormatSpec, IgnoreHeader, [&](const Fields& f) {
     FormatSpecRow row;
     row.FMTId = ToInt(f[0]);
     row.FMTTag = f[1];
@@ -181,7 +182,7 @@ int FileFormatLoader::LoadStateTable(const std::string& type, StateTable& stateT
   const std::string path = RulePath(rulefile::StateTableFileName(type));
   int added = 0;
   bool stopped = false;
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != type) return true;
     StateTableRow row = ParseStateRow(f);
     const FormatSpecRow* spec = formatSpecs.Find(row.FSMTagValue);
@@ -203,7 +204,7 @@ int FileFormatLoader::LoadCancelledStateTable(const std::string& type, const std
   int added = 0;
   bool stopped = false;
   bool first = true;
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != secondType) return true;
     StateTableRow row = ParseStateRow(f);
     const FormatSpecRow* spec = formatSpecs.Find(row.FSMTagValue);
@@ -232,7 +233,7 @@ int FileFormatLoader::LoadCancelledStateTable(const std::string& type, const std
 
 void FileFormatLoader::LoadFieldDetails(FieldDetailMap& fieldDetails) {
   const std::string path = RulePath(rulefile::kFieldDetail.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kFieldDetail, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kFieldDetail, IgnoreHeader, [&](const Fields& f) {
     FieldDetailRow row;
     row.FLDId = ToInt(f[0]);
     row.FLDRef = f[1];
@@ -251,7 +252,7 @@ void FileFormatLoader::LoadFieldDetails(FieldDetailMap& fieldDetails) {
 
 void FileFormatLoader::LoadMLDetails(const std::string& type, MLDetailMap& mlDetails) {
   const std::string path = RulePath(rulefile::kMLDetail.fileName);
-  ForEachRow(path, ReadPlainFile(path), rulefile::kMLDetail, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kMLDetail, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != type) return true;
     MLDetailRow row;
     row.MLNId = ToInt(f[0]);
@@ -271,7 +272,7 @@ void FileFormatLoader::LoadMLDetails(const std::string& type, MLDetailMap& mlDet
 
 void FileFormatLoader::LoadQualifSpecs(const std::string& type, QualifSpecMap& qualifSpecs) {
   const std::string path = RulePath(rulefile::kQualifSpec.fileName);
-  ForEachRow(path, ReadPlainFile(path), rulefile::kQualifSpec, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kQualifSpec, IgnoreHeader, [&](const Fields& f) {
     if (!f[1].starts_with(type)) return true;
     QualifSpecRow row;
     row.QLFId = ToInt(f[0]);
@@ -294,7 +295,7 @@ void FileFormatLoader::LoadDescriptions(const std::string& type, const std::stri
                                         DescriptionMap& byLevel, DescriptionMap& byTag) {
   const std::string& filter = secondType.empty() ? type : secondType;
   const std::string path = RulePath(rulefile::kDescription.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kDescription, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kDescription, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != filter) return true;
     DescriptionRow row;
     row.DSCId = ToInt(f[0]);
@@ -314,14 +315,14 @@ void FileFormatLoader::LoadDescriptions(const std::string& type, const std::stri
 void FileFormatLoader::LoadRuleEntries(const std::string& type, RuleEntryList& ruleEntries) {
   std::map<int, std::string> markers;  // tag number -> FSMSeqMarker; a later row replaces
   const std::string statePath = RulePath(rulefile::StateTableFileName(type));
-  ForEachRow(statePath, DecipherFile(statePath, key_), rulefile::kStateTable, StoreRuleFileVersion,
+  ForEachRow(statePath, key_, rulefile::kStateTable, StoreRuleFileVersion,
              [&](const Fields& f) {
                if (f[1] == type && !f[9].empty()) markers[ToInt(f[9])] = std::string(f[6]);
                return true;
              });
 
   const std::string path = RulePath(rulefile::kRuleEntry.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kRuleEntry, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kRuleEntry, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != type || f[2].empty()) return true;
     RuleEntryRow row;
     row.RULStatus = f[2];
@@ -347,7 +348,7 @@ void FileFormatLoader::LoadRuleEntries(const std::string& type, RuleEntryList& r
 
 void FileFormatLoader::LoadSwiftCodes(CodeMap& swiftCodes) {
   const std::string path = RulePath(rulefile::kSwiftCodes.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kSwiftCodes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kSwiftCodes, IgnoreHeader, [&](const Fields& f) {
     CodeRow row;
     row.CodeId = ToInt(f[0]);
     row.Code = f[1];
@@ -360,7 +361,7 @@ void FileFormatLoader::LoadSwiftCodes(CodeMap& swiftCodes) {
 
 void FileFormatLoader::LoadQualifierCodes(CodeMap& qualifierCodes) {
   const std::string path = RulePath(rulefile::kQualifierCodes.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kQualifierCodes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kQualifierCodes, IgnoreHeader, [&](const Fields& f) {
     CodeRow row;
     row.CodeId = ToInt(f[0]);
     row.Code = f[1];
@@ -372,7 +373,7 @@ void FileFormatLoader::LoadQualifierCodes(CodeMap& qualifierCodes) {
 
 void FileFormatLoader::LoadCurrencies(CurrencyMap& currencies) {
   const std::string path = RulePath(rulefile::kCurrency.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kCurrency, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kCurrency, IgnoreHeader, [&](const Fields& f) {
     CurrencyRow row;
     row.CURId = std::string(1, static_cast<char>(ToInt(f[0]) & 0xFF));
     row.CURCode = f[1];
@@ -387,7 +388,7 @@ void FileFormatLoader::LoadCurrencies(CurrencyMap& currencies) {
 
 void FileFormatLoader::LoadMessageTypeNames(MessageTypeNameMap& names) {
   const std::string path = RulePath(rulefile::kMessageTypes.fileName);
-  ForEachRow(path, DecipherFile(path, key_), rulefile::kMessageTypes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, key_, rulefile::kMessageTypes, IgnoreHeader, [&](const Fields& f) {
     names.AddLast(f[1], std::string(f[2]));
     return true;
   });
