@@ -142,6 +142,15 @@ StateTableRow ParseStateRow(const Fields& f) {
   return row;
 }
 
+// Copies the format values of the row's tag into it; false when the tag has
+// no format specification.
+bool AddFormatValues(const FormatSpecMap& formatSpecs, StateTableRow& row) {
+  const FormatSpecRow* spec = formatSpecs.Find(row.FSMTagValue);
+  if (spec == nullptr) return false;
+  row.CopyFormatValues(*spec);
+  return true;
+}
+
 }  // namespace
 
 FileFormatLoader::FileFormatLoader() : key_(RuleCipherKey::FromSettings()) {}
@@ -185,12 +194,10 @@ int FileFormatLoader::LoadStateTable(const std::string& type, StateTable& stateT
   ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != type) return true;
     StateTableRow row = ParseStateRow(f);
-    const FormatSpecRow* spec = formatSpecs.Find(row.FSMTagValue);
-    if (spec == nullptr) {
+    if (!AddFormatValues(formatSpecs, row)) {
       stopped = true;
       return false;
     }
-    row.CopyFormatValues(*spec);
     stateTable.Add(std::move(row));
     ++added;
     return true;
@@ -207,12 +214,10 @@ int FileFormatLoader::LoadCancelledStateTable(const std::string& type, const std
   ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != secondType) return true;
     StateTableRow row = ParseStateRow(f);
-    const FormatSpecRow* spec = formatSpecs.Find(row.FSMTagValue);
-    if (spec == nullptr) {
+    if (!AddFormatValues(formatSpecs, row)) {
       stopped = true;
       return false;
     }
-    row.CopyFormatValues(*spec);
     row.FSMMsgType = type;
     row.FSMState = Raise(row.FSMState, kCancelledStateOffset);
     row.FSMNextState = Raise(row.FSMNextState, kCancelledStateOffset);
