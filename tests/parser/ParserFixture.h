@@ -1,10 +1,15 @@
 // Shared helpers of the parser tests: settings that point a parser at the
-// shipped SR21 rule files of the build tree, and message texts.
+// shipped SR21 rule files of the build tree, message texts, the item tree as
+// text and a recorder of message boxes.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/MessageBox.h"
 #include "app/SettingsStore.h"
 #include "parser/model/SwiftImport.h"
 
@@ -38,5 +43,43 @@ inline std::string CurrentError(const SwiftParsedMessage& m) {
   if (m.loadError == 0) return "";
   return std::to_string(m.errorLine) + "|" + m.errorText;
 }
+
+// The item tree as text: a sequence is name(children), a field its tag.
+inline std::string Tree(const ItemList& items) {
+  std::string text;
+  for (const auto& item : items) {
+    if (!text.empty()) text += ' ';
+    if (const SequenceItem* s = item->AsSequence()) {
+      text += s->name + "(" + Tree(s->children) + ")";
+    } else {
+      text += item->tag;
+    }
+  }
+  return text;
+}
+
+// Records message boxes for the lifetime of the object.
+class Boxes {
+ public:
+  Boxes() {
+    auto presenter = std::make_unique<RecordingPresenter>();
+    recorder_ = presenter.get();
+    previous_ = SetMessagePresenter(std::move(presenter));
+  }
+  ~Boxes() { SetMessagePresenter(std::move(previous_)); }
+  Boxes(const Boxes&) = delete;
+  Boxes& operator=(const Boxes&) = delete;
+
+  std::size_t Count() const { return recorder_->calls.size(); }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& call : recorder_->calls) texts.push_back(call.text);
+    return texts;
+  }
+
+ private:
+  RecordingPresenter* recorder_;
+  std::unique_ptr<MessagePresenter> previous_;
+};
 
 }  // namespace parsertest

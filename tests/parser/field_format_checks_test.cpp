@@ -6,33 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "parser/ParserFixture.h"
 #include "parser/RuleSetBuilder.h"
 
 namespace {
 
+using parsertest::Boxes;
 using parsertest::FormatArgs;
 using parsertest::RuleSetBuilder;
-
-// Records message boxes for the duration of a test.
-class Boxes {
- public:
-  Boxes() {
-    auto presenter = std::make_unique<RecordingPresenter>();
-    recorder_ = presenter.get();
-    previous_ = SetMessagePresenter(std::move(presenter));
-  }
-  ~Boxes() { SetMessagePresenter(std::move(previous_)); }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const auto& call : recorder_->calls) texts.push_back(call.text);
-    return texts;
-  }
-
- private:
-  RecordingPresenter* recorder_;
-  std::unique_ptr<MessagePresenter> previous_;
-};
 
 StateTableRow RowWith(const FormatArgs& format) {
   RuleSetBuilder builder;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
 #include "app/SException.h"
 #include "app/SettingsStore.h"
 #include "app/TempFiles.h"
@@ -20,39 +19,9 @@
 
 namespace {
 
+using parsertest::Boxes;
 using parsertest::Message;
-
-class Boxes {
- public:
-  Boxes() {
-    auto presenter = std::make_unique<RecordingPresenter>();
-    recorder_ = presenter.get();
-    previous_ = SetMessagePresenter(std::move(presenter));
-  }
-  ~Boxes() { SetMessagePresenter(std::move(previous_)); }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const auto& call : recorder_->calls) texts.push_back(call.text);
-    return texts;
-  }
-
- private:
-  RecordingPresenter* recorder_;
-  std::unique_ptr<MessagePresenter> previous_;
-};
-
-std::string Tree(const ItemList& items) {
-  std::string text;
-  for (const auto& item : items) {
-    if (!text.empty()) text += ' ';
-    if (const SequenceItem* s = item->AsSequence()) {
-      text += s->name + "(" + Tree(s->children) + ")";
-    } else {
-      text += item->tag;
-    }
-  }
-  return text;
-}
+using parsertest::Tree;
 
 std::vector<std::string> With(std::vector<std::string> lines, std::size_t at, const std::string& line) {
   lines[at] = line;

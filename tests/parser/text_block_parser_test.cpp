@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
 #include "parser/ParserFixture.h"
 #include "parser/RuleSetBuilder.h"
 
 namespace {
 
+using parsertest::Boxes;
 using parsertest::RuleSetBuilder;
+using parsertest::Tree;
 
 // A parse of text blocks with one in-memory rule set.
 class Harness {
@@ -59,35 +60,6 @@ RuleSetBuilder Flat() {
       .End(3);
   return b;
 }
-
-// The item tree as text: a sequence is name(children), a field its tag.
-std::string Tree(const ItemList& items) {
-  std::string text;
-  for (const auto& item : items) {
-    if (!text.empty()) text += ' ';
-    if (const SequenceItem* s = item->AsSequence()) {
-      text += s->name + "(" + Tree(s->children) + ")";
-    } else {
-      text += item->tag;
-    }
-  }
-  return text;
-}
-
-class Boxes {
- public:
-  Boxes() {
-    auto presenter = std::make_unique<RecordingPresenter>();
-    recorder_ = presenter.get();
-    previous_ = SetMessagePresenter(std::move(presenter));
-  }
-  ~Boxes() { SetMessagePresenter(std::move(previous_)); }
-  std::size_t Count() const { return recorder_->calls.size(); }
-
- private:
-  RecordingPresenter* recorder_;
-  std::unique_ptr<MessagePresenter> previous_;
-};
 
 TEST(TextBlockParser, AcceptsAWholeBlock) {
   Harness h(Flat());

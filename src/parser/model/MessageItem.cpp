@@ -41,16 +41,6 @@ MessageItem& SequenceItem::AddChild(std::unique_ptr<MessageItem> item) {
   return *children.back();
 }
 
-FieldItem& SequenceItem::AddChild(FieldItem item) {
-  auto owned = std::make_unique<FieldItem>(std::move(item));
-  FieldItem& added = *owned;
-  children.push_back(std::move(owned));
-  return added;
-}
+FieldItem& SequenceItem::AddChild(FieldItem item) { return children.Append(std::move(item)); }
 
-SequenceItem& SequenceItem::AddChild(SequenceItem item) {
-  auto owned = std::make_unique<SequenceItem>(std::move(item));
-  SequenceItem& added = *owned;
-  children.push_back(std::move(owned));
-  return added;
-}
+SequenceItem& SequenceItem::AddChild(SequenceItem item) { return children.Append(std::move(item)); }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parser/model/FieldLine.h"
@@ -57,6 +58,15 @@ class ItemList : public std::vector<std::unique_ptr<MessageItem>> {
   ItemList& operator=(const ItemList& other);
   ItemList& operator=(ItemList&&) noexcept = default;
   ~ItemList() = default;
+
+  // Appends the item as an owned copy of its concrete class and returns it.
+  template <class T>
+  T& Append(T item) {
+    auto owned = std::make_unique<T>(std::move(item));
+    T& added = *owned;
+    push_back(std::move(owned));
+    return added;
+  }
 };
 
 class FieldItem final : public MessageItem {

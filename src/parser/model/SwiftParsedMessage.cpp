@@ -21,16 +21,6 @@ MessageItem& SwiftParsedMessage::AddItem(std::unique_ptr<MessageItem> item) {
   return *items.back();
 }
 
-FieldItem& SwiftParsedMessage::AddItem(FieldItem item) {
-  auto owned = std::make_unique<FieldItem>(std::move(item));
-  FieldItem& added = *owned;
-  items.push_back(std::move(owned));
-  return added;
-}
+FieldItem& SwiftParsedMessage::AddItem(FieldItem item) { return items.Append(std::move(item)); }
 
-SequenceItem& SwiftParsedMessage::AddItem(SequenceItem item) {
-  auto owned = std::make_unique<SequenceItem>(std::move(item));
-  SequenceItem& added = *owned;
-  items.push_back(std::move(owned));
-  return added;
-}
+SequenceItem& SwiftParsedMessage::AddItem(SequenceItem item) { return items.Append(std::move(item)); }
