@@ -20,6 +20,20 @@ SwiftViewSettings ColouredSettings(SwiftViewMode mode, std::initializer_list<int
   return s;
 }
 
+// The sample import shown in one mode with the colours above.
+struct ShownSample {
+  explicit ShownSample(SwiftViewMode mode, std::initializer_list<int> blocks = {})
+      : settings(ColouredSettings(mode, blocks)), model(svfixture::ModelOver(&settings)) {
+    model.ShowImport(&import);
+  }
+  ShownSample(const ShownSample&) = delete;
+  ShownSample& operator=(const ShownSample&) = delete;
+
+  const SwiftImport import = svfixture::SampleImport();
+  SwiftViewSettings settings;
+  SwiftViewModel model;
+};
+
 struct Expect {
   int row;
   int column;
@@ -45,12 +59,9 @@ struct CodeTables {
 };
 
 TEST(SwiftViewColoursTest, StandardModeColoursByRowKind) {
-  const SwiftImport import = svfixture::SampleImport();
-  const SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kStandard, {kBasicHeaderBlock});
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  const ShownSample shown(SwiftViewMode::kStandard, {kBasicHeaderBlock});
   // 0 message, 1 Basic Header, 2-6 its values, 7 GENL, 8 20C, 9-10 its attributes.
-  CheckStyles(model, {
+  CheckStyles(shown.model, {
                          {0, 0, kPlatform, kPlatform},
                          {0, 1, kTop, kBlack},
                          {0, 3, kTop, kBlack},
@@ -69,12 +80,9 @@ TEST(SwiftViewColoursTest, StandardModeColoursByRowKind) {
 }
 
 TEST(SwiftViewColoursTest, ExtendedModeDrawsTheExtraColumnsAsDescriptions) {
-  const SwiftImport import = svfixture::SampleImport();
-  const SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kExtended);
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  const ShownSample shown(SwiftViewMode::kExtended);
   // 0 message, 1 GENL, 2 20C, 3 SEME attribute.
-  CheckStyles(model, {{0, 4, kTop, kBlack},
+  CheckStyles(shown.model, {{0, 4, kTop, kBlack},
                       {0, 6, kTop, kBlack},
                       {1, 4, kDetail, kDescText},
                       {1, 6, kDetail, kDescText},
@@ -84,12 +92,9 @@ TEST(SwiftViewColoursTest, ExtendedModeDrawsTheExtraColumnsAsDescriptions) {
 }
 
 TEST(SwiftViewColoursTest, CompactModeColoursByChildren) {
-  const SwiftImport import = svfixture::SampleImport();
-  const SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kCompact);
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  const ShownSample shown(SwiftViewMode::kCompact);
   // 0 message, 1 GENL (has rows below), 2 20C (none), 6 70E (its lines), 7 a line.
-  CheckStyles(model, {{0, 1, kTop, kBlack},
+  CheckStyles(shown.model, {{0, 1, kTop, kBlack},
                       {0, 4, kTop, kBlack},
                       {1, 1, kDetail, kBlack},
                       {1, 2, kDetail, kSpecText},
@@ -103,10 +108,9 @@ TEST(SwiftViewColoursTest, CompactModeColoursByChildren) {
 }
 
 TEST(SwiftViewColoursTest, RejectedAndWarnedMessageRowsAreMarked) {
-  const SwiftImport import = svfixture::SampleImport();
-  SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kStandard);
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  ShownSample shown(SwiftViewMode::kStandard);
+  SwiftViewSettings& settings = shown.settings;
+  SwiftViewModel& model = shown.model;
   const int rejected = static_cast<int>(model.ShownMessages()[1].firstRow);
   const int warned = static_cast<int>(model.ShownMessages()[2].firstRow);
   CheckStyles(model, {{rejected, 0, kPlatform, kPlatform},
@@ -120,11 +124,9 @@ TEST(SwiftViewColoursTest, RejectedAndWarnedMessageRowsAreMarked) {
 }
 
 TEST(SwiftViewColoursTest, CodeWordsAreUnderlined) {
-  const SwiftImport import = svfixture::SampleImport();
   const CodeTables codes;
-  SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kCompact);
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  ShownSample shown(SwiftViewMode::kCompact);
+  SwiftViewModel& model = shown.model;
   EXPECT_FALSE(model.CellStyle(3, 4).underline);  // no tables, no underline
   model.SetCodeTables({&codes.swiftCodes, &codes.qualifierCodes});
   EXPECT_TRUE(model.CellStyle(3, 4).underline);   // 23G NEWM
@@ -132,8 +134,8 @@ TEST(SwiftViewColoursTest, CodeWordsAreUnderlined) {
   EXPECT_FALSE(model.CellStyle(2, 4).underline);  // "SEME | REF1"
   EXPECT_FALSE(model.CellStyle(3, 2).underline);
 
-  settings.mode = SwiftViewMode::kStandard;
-  model.ShowImport(&import);
+  shown.settings.mode = SwiftViewMode::kStandard;
+  model.ShowImport(&shown.import);
   // 5 is 23G, 6 its attribute NEWM.
   EXPECT_TRUE(model.CellStyle(6, 2).underline);
   EXPECT_FALSE(model.CellStyle(6, 3).underline);
@@ -141,10 +143,9 @@ TEST(SwiftViewColoursTest, CodeWordsAreUnderlined) {
 }
 
 TEST(SwiftViewColoursTest, FindMarksLastUntilColoursAreReapplied) {
-  const SwiftImport import = svfixture::SampleImport();
-  SwiftViewSettings settings = ColouredSettings(SwiftViewMode::kStandard);
-  SwiftViewModel model = svfixture::ModelOver(&settings);
-  model.ShowImport(&import);
+  ShownSample shown(SwiftViewMode::kStandard);
+  SwiftViewSettings& settings = shown.settings;
+  SwiftViewModel& model = shown.model;
   model.MarkFound(3, 2);
   model.MarkFound(3, 0);  // the fixed column takes no mark
   EXPECT_EQ(model.CellStyle(3, 2).background, swiftcolour::Rgb(255, 255, 0));

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/MessageBox.h"
 #include "app/SException.h"
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "parser/SwiftParser.h"
 #include "parser/model/SwiftImport.h"
@@ -104,7 +105,7 @@ bool ImportViewModel::IsEnabled(ImportViewCommand command) const {
 }
 
 std::string ImportViewModel::FileChooserFilter() {
-  const std::string extension = SettingsStore::Instance().GetString("APPLICATION", "SwiftFileExtension");
+  const std::string extension = settings::SwiftFileExtension();
   std::string filter;
   if (!extension.empty()) {
     std::string pattern(importviewtext::kChooserExtensionFilter);
@@ -115,13 +116,13 @@ std::string ImportViewModel::FileChooserFilter() {
 }
 
 std::string ImportViewModel::FileChooserStartFolder() {
-  return SettingsStore::Instance().GetString("PATH", "LOAD_DIRECTORY");
+  return settings::LoadDirectory();
 }
 
 void ImportViewModel::FilesChosen(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   SetLogText(std::string());
-  SettingsStore::Instance().SetString("PATH", "LOAD_DIRECTORY", FolderOf(paths.front()));
+  SettingsStore::Instance().SetString(settings::kSectionPath, settings::kLoadDirectory, FolderOf(paths.front()));
   AddFiles(paths, false);
 }
 
