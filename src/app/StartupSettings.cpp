@@ -2,6 +2,7 @@
 
 #include "app/AppColors.h"
 #include "app/Platform.h"
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "rules/DisplayFormats.h"
 
@@ -68,17 +69,15 @@ std::string NormalizeStandardsRelease() {
 }
 
 void LoadDisplaySettings() {
-  SettingsStore& s = SettingsStore::Instance();
-  SetDisplayFormats(DisplayFormatsFromSettings(s.GetInt("GRID", "DateFormat", 0),
-                                               s.GetInt("GRID", "DateSeparator", 0),
-                                               s.GetInt("GRID", "ThousandSeparator", 2)));
+  SetDisplayFormats(
+      DisplayFormatsFromSettings(settings::DateFormat(), settings::DateSeparator(), settings::ThousandSeparator()));
   AppColors& c = MutableAppColors();
-  c.topBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "TopBackground", 0xE0FFFF));
-  c.detailBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DetailBackground", 0xFFFFFF));
-  c.attributeText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "AttributeText", 0x000000));
-  c.descriptionText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DescriptionText", 0x646464));
-  c.attributeBackground = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "AttributeBackground", 0xFFE6E6));
-  c.detailSpecText = static_cast<std::uint32_t>(s.GetInt("GRID_COLOR", "DetailSpecText", 0xFF6464));
+  c.topBackground = settings::TopBackground();
+  c.detailBackground = settings::DetailBackground();
+  c.attributeText = settings::AttributeText();
+  c.descriptionText = settings::DescriptionText();
+  c.attributeBackground = settings::AttributeBackground();
+  c.detailSpecText = settings::DetailSpecText();
 }
 
 }  // namespace startup
