@@ -4,7 +4,6 @@
 #include <string>
 
 #include "blocks/ReportedPattern.h"
-#include "parser/model/SwiftParsedMessage.h"
 
 namespace {
 
@@ -83,11 +82,4 @@ TrailerRecord ExtractTrailerValues(std::string_view block) {
   r.pac = TagValue(block, "PAC");
   r.mrf = TagValue(block, "MRF");
   return r;
-}
-
-void ExtractHeaderValues(SwiftParsedMessage& message) {
-  message.basicHeader = ExtractBasicHeaderValues(message.basicHeaderText);
-  message.applicationHeader = ExtractApplicationHeaderValues(message.applicationHeaderText);
-  message.userHeader = ExtractUserHeaderValues(message.userHeaderText);
-  message.trailer = ExtractTrailerValues(message.trailerText);
 }

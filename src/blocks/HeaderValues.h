@@ -11,8 +11,6 @@
 
 #include "parser/model/HeaderRecords.h"
 
-class SwiftParsedMessage;
-
 BasicHeaderRecord ExtractBasicHeaderValues(std::string_view block);
 // Input values unless position 3 is "O", output values unless it is "I".
 ApplicationHeaderRecord ExtractApplicationHeaderValues(std::string_view block);
@@ -20,6 +18,3 @@ ApplicationHeaderRecord ExtractApplicationHeaderValues(std::string_view block);
 UserHeaderRecord ExtractUserHeaderValues(std::string_view block);
 // CHK, MAC, TNG, PDE, SYS, PDM, DLM, PAC, MRF.
 TrailerRecord ExtractTrailerValues(std::string_view block);
-
-// Fills the four header records of the message from its raw block texts.
-void ExtractHeaderValues(SwiftParsedMessage& message);

@@ -35,20 +35,20 @@ void RecordBlockError(SwiftParsedMessage& message, SwiftImport& import, const st
 
 bool RunLineEndCheck(SwiftParsedMessage& message, SwiftImport& import, const BlockCheckSettings& settings) {
   if (!settings.check_end_of_line) return true;
-  const LineEndCheckResult result = CheckLineEnds(message.textBlockText);
+  const LineEndCheckResult result = CheckLineEnds(message.TextBlockText());
   if (result.error == 0) return true;
   const auto line_start = static_cast<std::size_t>(result.position - result.column);
   RecordBlockError(message, import, result.text, result.lines,
-                   message.textBlockText.substr(line_start, static_cast<std::size_t>(result.column)));
+                   std::string(message.TextBlockText().substr(line_start, static_cast<std::size_t>(result.column))));
   return false;
 }
 
 std::string CharacterSetError(const SwiftParsedMessage& message, int message_number, char* character) {
-  for (const std::string* block : {&message.basicHeaderText, &message.applicationHeaderText,
-                                   &message.userHeaderText, &message.textBlockText, &message.trailerText}) {
-    const int position = FindInvalidCharacter(*block);
+  for (int b = 0; b < SwiftParsedMessage::kBlockCount; ++b) {
+    const std::string_view block = message.BlockText(SwiftParsedMessage::Block(b));
+    const int position = FindInvalidCharacter(block);
     if (position < 0) continue;
-    const char c = (*block)[static_cast<std::size_t>(position)];
+    const char c = block[static_cast<std::size_t>(position)];
     if (character != nullptr) *character = c;
     // The character goes in as it is (a NUL byte included), as "%c" would.
     std::string text = "Message " + std::to_string(message_number) + ". Character ";
@@ -68,20 +68,20 @@ void RunBlockChecks(SwiftParsedMessage& message, SwiftImport& import, int messag
     if (!text.empty()) RecordBlockError(message, import, text, -1, std::string(1, character));
   }
   if (message.loadError == 1) return;
-  if (HasHeaderLineBreak(message.basicHeaderText, message.applicationHeaderText, message.userHeaderText)) {
-    RecordBlockError(message, import, kLineBreakInHeaderText, 1, message.userHeaderText);
+  if (HasHeaderLineBreak(message.BasicHeaderText(), message.ApplicationHeaderText(), message.UserHeaderText())) {
+    RecordBlockError(message, import, kLineBreakInHeaderText, 1, std::string(message.UserHeaderText()));
     return;
   }
   if (!settings.check_block_syntax) return;
-  const std::pair<BlockCheckResult (*)(std::string_view), const std::string*> checks[] = {
-      {&CheckBasicHeader, &message.basicHeaderText},
-      {&CheckApplicationHeader, &message.applicationHeaderText},
-      {&CheckUserHeader, &message.userHeaderText},
+  const std::pair<BlockCheckResult (*)(std::string_view), std::string_view> checks[] = {
+      {&CheckBasicHeader, message.BasicHeaderText()},
+      {&CheckApplicationHeader, message.ApplicationHeaderText()},
+      {&CheckUserHeader, message.UserHeaderText()},
   };
   for (const auto& [check, block] : checks) {
-    const BlockCheckResult result = check(*block);
+    const BlockCheckResult result = check(block);
     if (!result.passed()) {
-      RecordBlockError(message, import, result.text, 1, *block);
+      RecordBlockError(message, import, result.text, 1, std::string(block));
       return;
     }
   }

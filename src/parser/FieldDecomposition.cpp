@@ -61,16 +61,12 @@ class RefKeyBuilder {
   std::size_t prefix_ = 0;
 };
 
-void Append(FieldLine& line, std::string_view value, std::string_view description, int dataType, int number,
-            int fieldLine, RefKeyBuilder& refKeys, std::size_t expected) {
-  if (line.attributes.empty() && expected > 1) line.attributes.reserve(expected);
-  LineAttribute& attribute = line.attributes.emplace_back();
-  attribute.value.assign(value);
-  attribute.description = SharedText(description);
-  attribute.refKey = refKeys.For(number);
-  attribute.dataType = dataType;
-  attribute.number = number;
-  attribute.messageLine = fieldLine;
+// `captured` is what the pattern took from the line: when the value is still
+// that, the attribute points into the line instead of holding a copy.
+void Append(SwiftParsedMessage& message, const FieldLine& line, const std::string& value, std::string_view captured,
+            SharedText description, int dataType, int number, RefKeyBuilder& refKeys) {
+  message.AddAttribute(line.index(), value == captured ? captured : std::string_view(value), description,
+                       refKeys.For(number), dataType, number);
 }
 
 bool RowAppliesTo(const FieldDetailRow& row, std::size_t lineNumber, std::size_t lineCount) {
@@ -91,22 +87,24 @@ void Reject(SwiftParsedMessage& message, std::string& errorText) {
   message.errorText.swap(errorText);
 }
 
-int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view messageType, FieldItem& field,
-                              int fieldLine, std::span<const FieldDetailRow> rows, const CurrencyMap& currencies,
+int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view messageType, const FieldItem& field,
+                              std::span<const FieldDetailRow> rows, const CurrencyMap& currencies,
                               const ParserSettings& settings, DecompositionBuffer& buffer, RefKeyBuilder& refKeys) {
-  const std::size_t lineCount = field.lines.size();
-  const std::size_t expected = lineCount == 1 ? rows.size() : 0;
+  const LineRange lines = field.lines();
+  const std::size_t lineCount = lines.size();
   std::string& value = buffer.value;
   std::string errorText;
   for (std::size_t i = 0; i < lineCount; ++i) {
-    FieldLine& line = field.lines[i];
+    const FieldLine line = lines[i];
+    const std::string_view lineValue = line.value();
     buffer.currency.clear();
     for (const FieldDetailRow& row : rows) {
       if (!RowAppliesTo(row, i + 1, lineCount)) continue;
       const RegexGroup group =
-          FirstGroup([&row]() -> const CompiledPattern& { return row.Pattern(); }, row.PatternText(), line.value);
-      value.assign(group.matched ? group.text : std::string_view());
-      const bool consumed = value == line.value;
+          FirstGroup([&row]() -> const CompiledPattern& { return row.Pattern(); }, row.PatternText(), lineValue);
+      const std::string_view captured = group.matched ? group.text : std::string_view();
+      value.assign(captured);
+      const bool consumed = value == lineValue;
       // A row that captured nothing has no value to check and adds no attribute.
       if (!value.empty()) {
         if (row.FLDType == kNumericType) {
@@ -125,12 +123,11 @@ int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view mess
         }
         if (row.FLDType == kNumericType && !row.FLDSignRegExpr.empty() &&
             FirstGroup([&row]() -> const CompiledPattern& { return row.SignPattern(); }, row.FLDSignRegExpr,
-                       line.value)
+                       lineValue)
                 .matched) {
           value.insert(value.begin(), '-');
         }
-        Append(line, value, row.FLDItemLabel, MapDetailType(row.FLDType), row.FLDSeqNum, fieldLine, refKeys,
-               expected);
+        Append(message, line, value, captured, row.Label(), MapDetailType(row.FLDType), row.FLDSeqNum, refKeys);
       }
       if (consumed) break;
     }
@@ -140,25 +137,30 @@ int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view mess
 
 // Captures the detail of a multi-line row in `line`, converts a number and
 // signs it; false when nothing was captured.
-bool MultiLineValue(const MLDetailRow& row, const FieldLine& line, std::string& value, bool* consumed) {
+bool MultiLineValue(const MLDetailRow& row, std::string_view line, std::string& value, std::string_view* captured,
+                    bool* consumed) {
   const RegexGroup group = FirstGroup([&row]() -> const CompiledPattern& { return row.DetailPattern(); },
-                                      row.MLNDetailRegex, line.value);
-  value.assign(group.matched ? group.text : std::string_view());
-  if (consumed != nullptr) *consumed = value == line.value;
+                                      row.MLNDetailRegex, line);
+  *captured = group.matched ? group.text : std::string_view();
+  value.assign(*captured);
+  if (consumed != nullptr) *consumed = value == line;
   const bool numeric = MapDetailType(row.MLNFldType) == kNumericType;
   if (numeric) ToDecimalPoint(value);
   if (value.empty()) return false;
   if (numeric && !row.MLNSignRegex.empty() &&
-      FirstGroup([&row]() -> const CompiledPattern& { return row.SignPattern(); }, row.MLNSignRegex, line.value)
+      FirstGroup([&row]() -> const CompiledPattern& { return row.SignPattern(); }, row.MLNSignRegex, line)
           .matched) {
     value.insert(value.begin(), '-');
   }
   return true;
 }
 
-void DecomposeWithMultiLineDetails(FieldItem& field, int fieldLine, std::span<const MLDetailRow> rows,
-                                   DecompositionBuffer& buffer, RefKeyBuilder& refKeys) {
-  const std::size_t lineCount = field.lines.size();
+void DecomposeWithMultiLineDetails(SwiftParsedMessage& message, const FieldItem& field,
+                                   std::span<const MLDetailRow> rows, DecompositionBuffer& buffer,
+                                   RefKeyBuilder& refKeys) {
+  const LineRange lines = field.lines();
+  const std::size_t lineCount = lines.size();
+  std::string_view captured;
   buffer.consumed.assign(lineCount, 0);
   buffer.received.assign(lineCount, 0);
   std::string& value = buffer.value;
@@ -169,13 +171,14 @@ void DecomposeWithMultiLineDetails(FieldItem& field, int fieldLine, std::span<co
       if (buffer.consumed[i]) continue;
       const int lineNumber = static_cast<int>(i) + 1;
       if (row.MLNFixNum != 0 && row.MLNFixNum != lineNumber) continue;
-      FieldLine& line = field.lines[i];
+      const FieldLine line = lines[i];
       const RegexGroup key =
-          FirstGroup([&row]() -> const CompiledPattern& { return row.KeyPattern(); }, row.MLNKeyRegex, line.value);
+          FirstGroup([&row]() -> const CompiledPattern& { return row.KeyPattern(); }, row.MLNKeyRegex, line.value());
       if (!key.matched) continue;
       bool consumed = false;
-      if (MultiLineValue(row, line, value, &consumed)) {
-        Append(line, value, row.MLNDesc, MapDetailType(row.MLNFldType), row.MLNDetailSeq, fieldLine, refKeys, 0);
+      if (MultiLineValue(row, line.value(), value, &captured, &consumed)) {
+        Append(message, line, value, captured, row.Label(), MapDetailType(row.MLNFldType), row.MLNDetailSeq,
+               refKeys);
         buffer.received[i] = 1;
       }
       if (consumed) buffer.consumed[i] = 1;
@@ -187,13 +190,14 @@ void DecomposeWithMultiLineDetails(FieldItem& field, int fieldLine, std::span<co
   int receivedCount = 0;
   for (unsigned char r : buffer.received) receivedCount += r;
   for (std::size_t i = 0; i < lineCount; ++i) {
-    FieldLine& line = field.lines[i];
-    if (buffer.received[i] || !line.attributes.empty()) continue;
+    const FieldLine line = lines[i];
+    if (buffer.received[i] || !line.attributes().empty()) continue;
     const int target = static_cast<int>(i) + 1 + receivedCount;
     for (const MLDetailRow& row : rows) {
       if (row.MLNFixNum == 0 || row.MLNFixNum != target) continue;
-      if (MultiLineValue(row, line, value, nullptr)) {
-        Append(line, value, row.MLNDesc, MapDetailType(row.MLNFldType), row.MLNDetailSeq, fieldLine, refKeys, 0);
+      if (MultiLineValue(row, line.value(), value, &captured, nullptr)) {
+        Append(message, line, value, captured, row.Label(), MapDetailType(row.MLNFldType), row.MLNDetailSeq,
+               refKeys);
       }
       break;
     }
@@ -219,14 +223,14 @@ int MapDetailType(int detailType) {
 }
 
 int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
-                   FieldItem& field, int fieldLine, const StateTableRow& row, std::string_view tag,
-                   const RuleSet& ruleSet, const CurrencyMap& currencies, const ParserSettings& settings,
-                   DecompositionBuffer& buffer) {
+                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
+                   const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
+                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
   (void)row;  // the accepting row's qualifier key arrives as qualifierKey
-  if (CheckFieldContent(message, field.lines, fieldLine, tag) != 0) return -1;
+  if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
 
   RefKeyBuilder refKeys(buffer.refKey, messageType, settings.standardsRelease, qualifierKey, tag,
-                        field.qualifierSeq);
+                        field.qualifierSeq());
 
   std::string& key = buffer.key;
   key.assign(messageType);
@@ -237,13 +241,12 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
   if (underscore != std::string_view::npos) key += qualifierKey.substr(underscore + 1);
   const auto mlRows = ruleSet.mlDetails.Find(key);
   if (!mlRows.empty()) {
-    DecomposeWithMultiLineDetails(field, fieldLine, mlRows, buffer, refKeys);
+    DecomposeWithMultiLineDetails(message, field, mlRows, buffer, refKeys);
     return 0;
   }
 
   auto rows = ruleSet.extraFieldDetails.empty() ? std::span<const FieldDetailRow>()
                                                 : ruleSet.extraFieldDetails.Find(tag);
   if (rows.empty()) rows = ruleSet.fieldDetails.Find(tag);
-  return DecomposeWithFieldDetails(message, messageType, field, fieldLine, rows, currencies, settings, buffer,
-                                   refKeys);
+  return DecomposeWithFieldDetails(message, messageType, field, rows, currencies, settings, buffer, refKeys);
 }

@@ -70,6 +70,6 @@ int MapDetailType(int detailType);
 // Returns 0, or -1 when the message was rejected (see Failures above).
 // Throws RegexError for a pattern that cannot be compiled or evaluated.
 int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
-                   FieldItem& field, int fieldLine, const StateTableRow& row, std::string_view tag,
-                   const RuleSet& ruleSet, const CurrencyMap& currencies, const ParserSettings& settings,
-                   DecompositionBuffer& buffer);
+                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
+                   const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
+                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer);

@@ -26,7 +26,7 @@ bool BreaksT26(std::string_view value) {
 // `rulePattern` is fetched only when the first line is checked with it.
 template <class PatternOf>
 bool RunChecks(std::string_view ruleCodes, std::string_view patternText, PatternOf rulePattern,
-               const std::vector<FieldLine>& lines, std::string* errorText) {
+               std::span<const std::string_view> lines, std::string* errorText) {
   // The list is read as if it ended in ";": every non-empty piece is a code.
   std::size_t start = 0;
   while (start < ruleCodes.size()) {
@@ -37,7 +37,7 @@ bool RunChecks(std::string_view ruleCodes, std::string_view patternText, Pattern
     if (code != "T26") continue;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::string_view value = lines[i].value;
+      std::string_view value = lines[i];
       if (i == 0 && !patternText.empty()) {
         RegexGroup group;
         try {
@@ -61,30 +61,30 @@ bool RunChecks(std::string_view ruleCodes, std::string_view patternText, Pattern
 
 }  // namespace
 
-bool RunRuleChecks(std::string_view ruleCodes, std::string_view rulePattern, const std::vector<FieldLine>& lines,
+bool RunRuleChecks(std::string_view ruleCodes, std::string_view rulePattern, std::span<const std::string_view> lines,
                    std::string* errorText) {
   return RunChecks(
       ruleCodes, rulePattern, [rulePattern]() -> const CompiledPattern& { return regex::Compile(rulePattern); },
       lines, errorText);
 }
 
-bool RunRuleChecks(const StateTableRow& row, const std::vector<FieldLine>& lines, std::string* errorText) {
+bool RunRuleChecks(const StateTableRow& row, std::span<const std::string_view> lines, std::string* errorText) {
   return RunChecks(
       row.FMTRuleChecks, row.FMTRuleApplied, [&row]() -> const CompiledPattern& { return row.RuleAppliedPattern(); },
       lines, errorText);
 }
 
-int CheckFieldContent(SwiftParsedMessage& message, const std::vector<FieldLine>& lines, int fieldLine,
+int CheckFieldContent(SwiftParsedMessage& message, std::span<const std::string_view> lines, int fieldLine,
                       std::string_view tag) {
   const char* rule = nullptr;
   if (lines.size() == 1) {
-    const std::string_view value = lines.front().value;
+    const std::string_view value = lines.front();
     if (!value.empty() && value.find_first_not_of(' ') == std::string_view::npos) {
       rule = "): Field content must not be entierly composed of blank characters.";
     }
   } else {
     for (std::size_t i = 1; i < lines.size() && rule == nullptr; ++i) {
-      const std::string_view value = lines[i].value;
+      const std::string_view value = lines[i];
       if (!value.empty() && (value.front() == ':' || value.front() == '-')) {
         rule = "): Subsequent lines may not start with a colon ':' or hyphen'-' .";
       }

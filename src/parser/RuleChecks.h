@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/model/FieldLine.h"
 #include "parser/model/SwiftParsedMessage.h"
 #include "rules/RuleTables.h"
 
@@ -25,11 +24,11 @@
 // A rule pattern that cannot be compiled or evaluated shows
 //   "Exception in evaluation of regular expression in rule check: %s.\n%s"
 // (ShowMessage) and rethrows the RegexError.
-bool RunRuleChecks(std::string_view ruleCodes, std::string_view rulePattern, const std::vector<FieldLine>& lines,
+bool RunRuleChecks(std::string_view ruleCodes, std::string_view rulePattern, std::span<const std::string_view> lines,
                    std::string* errorText);
 // The same with the accepting row's FMTRuleChecks and FMTRuleApplied, using the
 // row's compiled pattern handle (the form the state machine should call).
-bool RunRuleChecks(const StateTableRow& row, const std::vector<FieldLine>& lines, std::string* errorText);
+bool RunRuleChecks(const StateTableRow& row, std::span<const std::string_view> lines, std::string* errorText);
 
 // Returns 0, or -1 after marking the message rejected: loadError 1, errorText
 //   "Error (Tag " + tag + "): Field content must not be entierly composed of blank characters."
@@ -37,5 +36,5 @@ bool RunRuleChecks(const StateTableRow& row, const std::vector<FieldLine>& lines
 //   "Error (Tag " + tag + "): Subsequent lines may not start with a colon ':' or hyphen'-' ."
 //   (a line after the first, not empty, starting with ":" or "-"),
 // and errorLine = fieldLine. Called by DecomposeField; nothing else is changed.
-int CheckFieldContent(SwiftParsedMessage& message, const std::vector<FieldLine>& lines, int fieldLine,
+int CheckFieldContent(SwiftParsedMessage& message, std::span<const std::string_view> lines, int fieldLine,
                       std::string_view tag);

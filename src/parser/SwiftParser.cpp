@@ -12,7 +12,6 @@
 #include "app/SException.h"
 #include "app/TempFiles.h"
 #include "blocks/BlockParser.h"
-#include "blocks/HeaderValues.h"
 #include "xml/XmlAutoConvert.h"
 #include "xml/XmlExportFile.h"
 
@@ -261,15 +260,13 @@ void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, 
     message.fileOffset = raw.startOffset;
     message.fileLength = raw.length;
     message.number = number;
-    message.basicHeaderText.assign(raw.basicHeaderBlock.value_or(std::string_view()));
-    message.applicationHeaderText.assign(raw.applicationHeaderBlock.value_or(std::string_view()));
-    message.userHeaderText.assign(raw.userHeaderBlock.value_or(std::string_view()));
-    message.textBlockText.assign(raw.textBlock.value_or(std::string_view()));
-    message.trailerText.assign(raw.trailerBlock.value_or(std::string_view()));
-    ExtractHeaderValues(message);
+    message.SetBlockTexts(raw.basicHeaderBlock.value_or(std::string_view()),
+                          raw.applicationHeaderBlock.value_or(std::string_view()),
+                          raw.userHeaderBlock.value_or(std::string_view()), raw.textBlock.value_or(std::string_view()),
+                          raw.trailerBlock.value_or(std::string_view()));
 
     if (RunLineEndCheck(message, import, blockChecks_) && message.loadError != 1) {
-      ParseTextBlock(import, message, message.textBlockText, number);
+      ParseTextBlock(import, message, message.TextBlockText(), number);
     }
     RunBlockChecks(message, import, number, blockChecks_);
     if (message.loadError == 1 && import.errorCount == rejectedBefore) ++import.errorCount;
@@ -308,7 +305,7 @@ void SwiftParser::WriteHoldFile(SwiftImport& import, const std::string& path, st
   for (std::size_t i = from; i < import.messages.size(); ++i) {
     const SwiftParsedMessage& m = import.messages[i];
     if (m.loadError != 1) continue;
-    out << m.basicHeaderText << m.applicationHeaderText << m.userHeaderText << m.textBlockText << m.trailerText;
+    out << m.BasicHeaderText() << m.ApplicationHeaderText() << m.UserHeaderText() << m.TextBlockText() << m.TrailerText();
   }
   out.flush();
   if (!out) {

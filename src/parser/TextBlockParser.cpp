@@ -145,9 +145,12 @@ int TextBlockParser::ParseTextBlock(SwiftParsedMessage& message, std::string_vie
   lastFieldText_.clear();
   anyField_ = false;
   group_.Reset("");
-  for (auto& slot : open_) slot.reset();
+  open_.fill(tree::kNone);
 
   SplitFields(message, textBlock);
+  // Every line and field becomes a record: room for them at once. Sequences
+  // and attributes are guessed from the line count.
+  message.ReserveTree(fields_.size() + fields_.size() / 2, lines_.size(), lines_.size() * 2);
   int result = 0;
   endReached_ = false;
   for (const Field& field : fields_) {
@@ -156,7 +159,7 @@ int TextBlockParser::ParseTextBlock(SwiftParsedMessage& message, std::string_vie
     if (result != 0 || endReached_) break;
   }
   if (result == 0) result = Close(message);
-  for (auto& slot : open_) slot.reset();
+  open_.fill(tree::kNone);
   lines_.clear();
   ownedLines_.clear();
   return result;
@@ -214,21 +217,11 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   const std::string fieldText(firstLine);
   const std::string_view qualifier = IsGeneric(tag) ? QualifierOf(value) : std::string_view();
 
-  FieldItem item;
-  item.tag = tag;
-  item.qualifier = std::string(qualifier);
-  item.fieldLine = fieldLineCounter_ + 1;
-  item.lines.resize(field.lineCount);
   values_.clear();
-  for (std::size_t i = 0; i < field.lineCount; ++i) {
-    FieldLine& line = item.lines[i];
-    const std::string_view text = i == 0 ? value : lines_[field.firstLine + i];
-    line.value.assign(text);
-    line.lineNumber = static_cast<int>(i + 1);
-    values_.push_back(text);
-  }
+  for (std::size_t i = 0; i < field.lineCount; ++i) values_.push_back(i == 0 ? value : lines_[field.firstLine + i]);
+  const int fieldLine = fieldLineCounter_ + 1;
+  const std::uint32_t item = message.NewField(qualifier, fieldLine, values_);
   fieldLineCounter_ += static_cast<int>(field.lineCount);
-  const int fieldLine = item.fieldLine;
 
   // Row selection.
   const std::span<const StateTableRow> rows = rules.stateTable.Rows(state_);
@@ -316,8 +309,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   anyField_ = true;
   lastFieldText_ = fieldText;
   group_.SetKey(row.FSMQualifier);
-  item.tagNo = row.FSMTagNo;
-  item.level = row.FSMRepLevel;
+  message.MutableItem(item).level = static_cast<std::int16_t>(row.FSMRepLevel);
 
   try {
     // Line checks.
@@ -332,7 +324,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
     // Rule checks.
     if (!row.FMTRuleChecks.empty()) {
       std::string ruleText;
-      if (!RunRuleChecks(row, item.lines, &ruleText)) {
+      if (!RunRuleChecks(row, values_, &ruleText)) {
         Fail(message, fieldText, kSyntaxErrorNear + fieldText, ruleText, fieldLine, tagNo);
         return -1;
       }
@@ -362,13 +354,17 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   }
 
   // Field descriptions (also needed by the decomposition of an opening field).
-  if (const QualifSpecRow* spec = qualifier.empty() ? nullptr : QualifierDescription(rules, row.FSMQualifier, qualifier)) {
-    item.shortDescription = spec->QLFShortDesc;
-    item.longDescription = spec->QLFLogDesc;
-    item.qualifierSeq = spec->QLFLoadSeq;
-  } else if (const DescriptionRow* description = rules.descriptionsByTag.Find(row.tagDescriptionKey)) {
-    item.shortDescription = description->DSCShortDesc;
-    item.longDescription = description->DSCLongDesc;
+  {
+    tree::ItemRecord& record = message.MutableItem(item);
+    if (const QualifSpecRow* spec =
+            qualifier.empty() ? nullptr : QualifierDescription(rules, row.FSMQualifier, qualifier)) {
+      record.spec = FieldSpecOf(row, spec, spec->QLFShortDesc, spec->QLFLogDesc);
+      record.qualifierSeq = spec->QLFLoadSeq;
+    } else if (const DescriptionRow* description = rules.descriptionsByTag.Find(row.tagDescriptionKey)) {
+      record.spec = FieldSpecOf(row, description, description->DSCShortDesc, description->DSCLongDesc);
+    } else {
+      record.spec = FieldSpecOf(row, nullptr, std::string_view(), std::string_view());
+    }
   }
 
   // Sequences.
@@ -376,16 +372,16 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   if (kind != SeqMarkerKind::kMulStart) repetition_ = false;
   switch (kind) {
     case SeqMarkerKind::kStart:
-      for (int k = level; k < kLevels; ++k) open_[k].reset();
-      open_[level] = std::make_unique<SequenceItem>(NewSequence(row, row.FSMContend, row.levelDescriptionKey, level));
+      for (int k = level; k < kLevels; ++k) open_[k] = tree::kNone;
+      open_[level] = NewSequence(message, row, false, level);
       break;
     case SeqMarkerKind::kSeqStart:
       if (context_.messageType == "MT940" && previousTag == tag) break;
-      return OpenRepeatedSequence(message, row, std::move(item), fieldText, fieldLine);
+      return OpenRepeatedSequence(message, row, item, fieldText, fieldLine);
     case SeqMarkerKind::kMulStart:
       if (repetition_) break;
       repetition_ = true;
-      return OpenRepeatedSequence(message, row, std::move(item), fieldText, fieldLine);
+      return OpenRepeatedSequence(message, row, item, fieldText, fieldLine);
     default:
       if (level == 0 && pendingRepeated_ && SettleRepeated(message, fieldText, fieldLine, tagNo) != 0) return -1;
       break;
@@ -394,8 +390,8 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   // Attributes.
   int decomposed;
   try {
-    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, item, fieldLine, row, tag, rules,
-                                context_.currencies, context_.settings, context_.buffer);
+    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, FieldItem(&message, item), values_,
+                                fieldLine, row, tag, rules, context_.currencies, context_.settings, context_.buffer);
   } catch (const RegexError&) {
     Fail(message, fieldText, "Syntax error near this line " + fieldText,
          message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
@@ -419,106 +415,117 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   // Attach the field.
   if (kind == SeqMarkerKind::kEnd) {
     // The closing field is its sequence's last child; then the sequence closes.
-    if (!open_[level]) {
+    if (open_[level] == tree::kNone) {
       Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
       return -1;
     }
-    open_[level]->AddChild(std::move(item));
-    std::unique_ptr<SequenceItem> closed = std::move(open_[level]);
+    message.Attach(open_[level], item);
+    const std::uint32_t closed = open_[level];
     if (level <= 1) {
-      message.AddItem(std::move(closed));
-    } else if (!open_[level - 1]) {
+      message.Attach(closed);
+    } else if (open_[level - 1] == tree::kNone) {
       Fail(message, fieldText, "Error loading sub-sequence without parent sequence. Line " + fieldText, "",
            fieldLine, tagNo);
       return -1;
     } else {
-      open_[level - 1]->AddChild(std::move(closed));
+      message.Attach(open_[level - 1], closed);
     }
-    for (int k = level; k < kLevels; ++k) open_[k].reset();
+    for (int k = level; k < kLevels; ++k) open_[k] = tree::kNone;
     return 0;
   }
   if (level == 0) {
-    message.AddItem(std::move(item));
+    message.Attach(item);
     return 0;
   }
-  if (!open_[level]) {
+  if (open_[level] == tree::kNone) {
     Fail(message, fieldText, "Error loading field in sub-sequence failed. Line " + fieldText, "", fieldLine, tagNo);
     return -1;
   }
-  open_[level]->AddChild(std::move(item));
+  message.Attach(open_[level], item);
   return 0;
 }
 
-SequenceItem TextBlockParser::NewSequence(const StateTableRow& row, std::string_view name,
-                                          const std::string& descriptionKey, int level) {
-  SequenceItem sequence;
-  sequence.tag = row.FSMTagValue;
-  sequence.tagNo = row.FSMTagNo;
-  sequence.name.assign(name);
-  sequence.level = level;
-  if (const DescriptionRow* description = context_.rules.descriptionsByLevel.Find(descriptionKey)) {
-    sequence.shortDescription = description->DSCShortDesc;
-    sequence.longDescription = description->DSCLongDesc;
-  } else {
+const ItemSpec* TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
+                                             std::string_view shortDescription, std::string_view longDescription) {
+  const SpecKey key{&row, source};
+  auto found = specs_.find(key);
+  if (found == specs_.end()) {
+    const ItemSpec* spec = ItemSpec::Intern({SharedText(row.FSMTagValue), SharedText(row.FSMTagNo), SharedText(),
+                                             SharedText(shortDescription), SharedText(longDescription)});
+    found = specs_.emplace(key, SpecEntry{spec, true}).first;
+  }
+  return found->second.spec;
+}
+
+std::uint32_t TextBlockParser::NewSequence(SwiftParsedMessage& message, const StateTableRow& row, bool repeated,
+                                           int level) {
+  // The name is the opening row's content, or for a repeated sequence its tag.
+  const SpecKey key{&row, repeated ? &row.FSMTagValue : &row.FSMContend};
+  auto found = specs_.find(key);
+  if (found == specs_.end()) {
+    ItemSpec spec{SharedText(row.FSMTagValue), SharedText(row.FSMTagNo),
+                  SharedText(repeated ? row.FSMTagValue : row.FSMContend), SharedText(), SharedText()};
+    const DescriptionRow* description = context_.rules.descriptionsByLevel.Find(row.levelDescriptionKey);
+    if (description != nullptr) {
+      spec.shortDescription = SharedText(description->DSCShortDesc);
+      spec.longDescription = SharedText(description->DSCLongDesc);
+    }
+    found = specs_.emplace(key, SpecEntry{ItemSpec::Intern(spec), description != nullptr}).first;
+  }
+  if (!found->second.described) {
     const std::string warning = "Warning: Loading description for '" + row.FSMMsgType + "," + row.FSMContend +
-                                "' failed. Key is " + descriptionKey;
+                                "' failed. Key is " + row.levelDescriptionKey;
     AppLog::Instance().Write(warning);
     context_.import.logLines.push_back(warning);
   }
-  return sequence;
+  return message.NewSequence(found->second.spec, level);
 }
 
 int TextBlockParser::SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,
                                     const std::string& tagNo) {
-  if (open_[2]) {
-    if (!open_[1]) {
+  if (open_[2] != tree::kNone) {
+    if (open_[1] == tree::kNone) {
       Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
       return -1;
     }
-    open_[1]->AddChild(std::move(open_[2]));
+    message.Attach(open_[1], open_[2]);
   }
-  if (open_[1]) message.AddItem(std::move(open_[1]));
-  for (int k = 1; k < kLevels; ++k) open_[k].reset();
+  if (open_[1] != tree::kNone) message.Attach(open_[1]);
+  for (int k = 1; k < kLevels; ++k) open_[k] = tree::kNone;
   pendingRepeated_ = false;
   return 0;
 }
 
-int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, FieldItem&& item,
+int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, std::uint32_t item,
                                           const std::string& fieldText, int fieldLine) {
   const int level = row.FSMRepLevel;
   const std::string& tagNo = row.FSMTagNo;
   if (pendingRepeated_) {
     if (level == 2) {
-      if (open_[2]) {
-        if (!open_[1]) {
+      if (open_[2] != tree::kNone) {
+        if (open_[1] == tree::kNone) {
           Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
           return -1;
         }
-        open_[1]->AddChild(std::move(open_[2]));
+        message.Attach(open_[1], open_[2]);
       }
     } else if (level == 1) {
-      if (open_[2] && open_[1]) open_[1]->AddChild(std::move(open_[2]));
-      if (open_[1]) message.AddItem(std::move(open_[1]));
+      if (open_[2] != tree::kNone && open_[1] != tree::kNone) message.Attach(open_[1], open_[2]);
+      if (open_[1] != tree::kNone) message.Attach(open_[1]);
     }
   }
-  for (int k = level; k < kLevels; ++k) open_[k].reset();
-  auto sequence = std::make_unique<SequenceItem>(NewSequence(row, row.FSMTagValue, row.levelDescriptionKey, level));
-  if (level == 2 && !open_[1]) {
-    auto parent = std::make_unique<SequenceItem>();
-    parent->tag = sequence->tag;
-    parent->tagNo = sequence->tagNo;
-    parent->name = sequence->name;
-    parent->shortDescription = sequence->shortDescription;
-    parent->longDescription = sequence->longDescription;
-    parent->level = 1;
-    open_[1] = std::move(parent);
+  for (int k = level; k < kLevels; ++k) open_[k] = tree::kNone;
+  const std::uint32_t sequence = NewSequence(message, row, true, level);
+  if (level == 2 && open_[1] == tree::kNone) {
+    open_[1] = message.NewSequence(message.ItemRecordAt(sequence).spec, 1);
   }
   pendingRepeated_ = true;
 
   int decomposed;
   try {
-    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, item, fieldLine, row, item.tag,
-                                context_.rules, context_.currencies, context_.settings, context_.buffer);
+    decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, FieldItem(&message, item), values_,
+                                fieldLine, row, row.FSMTagValue, context_.rules, context_.currencies,
+                                context_.settings, context_.buffer);
   } catch (const RegexError&) {
     Fail(message, fieldText, "Syntax error near this line " + fieldText,
          message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
@@ -529,8 +536,8 @@ int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const Sta
     return -1;
   }
   // The opening field is the sequence's first child, and only there.
-  sequence->AddChild(std::move(item));
-  open_[level] = std::move(sequence);
+  message.Attach(sequence, item);
+  open_[level] = sequence;
   return 0;
 }
 
@@ -555,9 +562,8 @@ int TextBlockParser::Close(SwiftParsedMessage& message) {
   }
   if (pendingRepeated_ && SettleRepeated(message, lastText, fieldLineCounter_, std::string()) != 0) return -1;
 
-  const std::size_t size = message.basicHeaderText.size() + message.applicationHeaderText.size() +
-                           message.userHeaderText.size() + message.textBlockText.size() +
-                           message.trailerText.size();
+  std::size_t size = 0;
+  for (int b = 0; b < SwiftParsedMessage::kBlockCount; ++b) size += message.BlockText(SwiftParsedMessage::Block(b)).size();
   if (context_.settings.maxMessageSize < 0 || static_cast<std::size_t>(context_.settings.maxMessageSize) < size) {
     message.loadError = 1;
     message.errorText = "Error: Message size exeeds " + std::to_string(context_.settings.maxMessageSize) + " Bytes.";

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "parser/FieldDecomposition.h"
@@ -84,14 +85,19 @@ class TextBlockParser {
   bool IsGeneric(std::string_view tag) const;
   std::string AllowedFormats(std::string_view tagFilter) const;
   // Opens the sequence of a "seq_start" row (or the first "mul_start" row).
-  int OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, FieldItem&& item,
+  int OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, std::uint32_t item,
                            const std::string& fieldText, int fieldLine);
   // Attaches a pending "seq_start" structure (level 2 to level 1, level 1 to
   // the message) and empties levels 1 and deeper.
   int SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,
                      const std::string& tagNo);
-  SequenceItem NewSequence(const StateTableRow& row, std::string_view name, const std::string& descriptionKey,
-                           int level);
+  // A new sequence opened by the row, named by its content (or by its tag when
+  // repeated), with its level description.
+  std::uint32_t NewSequence(SwiftParsedMessage& message, const StateTableRow& row, bool repeated, int level);
+  // The shared spec of a field taken by the row, described by `source` (a
+  // qualifier or description row, or none).
+  const ItemSpec* FieldSpecOf(const StateTableRow& row, const void* source, std::string_view shortDescription,
+                              std::string_view longDescription);
   void Fail(SwiftParsedMessage& message, const std::string& offending, const std::string& text,
             const std::string& hint, int line, const std::string& tagNo) {
     ReportParseError(message, offending, 1, text, hint, line, messageNumber_, rowId_, state_, tagNo);
@@ -111,7 +117,25 @@ class TextBlockParser {
   bool anyField_ = false;
   bool endReached_ = false;
   QualifierGroup group_;
-  std::array<std::unique_ptr<SequenceItem>, kLevels> open_;
+  std::array<std::uint32_t, kLevels> open_{};  // open sequence per level, tree::kNone when none
+
+  // Specs by (row, what described or named it): the rule set, and with it
+  // every row address, lives as long as this parser.
+  struct SpecKey {
+    const void* row;
+    const void* source;
+    friend bool operator==(const SpecKey&, const SpecKey&) = default;
+  };
+  struct SpecKeyHash {
+    std::size_t operator()(const SpecKey& k) const noexcept {
+      return std::hash<const void*>()(k.row) * 31 + std::hash<const void*>()(k.source);
+    }
+  };
+  struct SpecEntry {
+    const ItemSpec* spec;
+    bool described;
+  };
+  std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;
   std::vector<std::string_view> lines_;
   std::deque<std::string> ownedLines_;  // lines that held inner carriage returns
   std::vector<Field> fields_;

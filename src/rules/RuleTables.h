@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "parser/model/SharedText.h"
 #include "rules/Regex.h"
 
 // The compiled form of one pattern text, fetched from the regex cache on first
@@ -33,6 +34,19 @@ class LazyPattern {
 
  private:
   mutable const CompiledPattern* compiled_ = nullptr;
+};
+
+// A column's text as a shared text, interned when first asked for and again
+// only when the column changed.
+class LazySharedText {
+ public:
+  SharedText Get(std::string_view text) const {
+    if (shared_ != text) shared_ = SharedText(text);
+    return shared_;
+  }
+
+ private:
+  mutable SharedText shared_;
 };
 
 // Base of every row record: gives each a virtual destructor while keeping the
@@ -187,10 +201,13 @@ class FieldDetailRow : public RuleRow {
   std::string_view PatternText() const { return std::string_view(FLDRegExp).substr(patternOffset); }
   const CompiledPattern& Pattern() const { return pattern_.Get(PatternText()); }
   const CompiledPattern& SignPattern() const { return sign_.Get(FLDSignRegExpr); }
+  // FLDItemLabel as a shared text, taken when first asked for.
+  SharedText Label() const { return label_.Get(FLDItemLabel); }
 
  private:
   LazyPattern pattern_;
   LazyPattern sign_;
+  LazySharedText label_;
 };
 
 // Multi-line detail of a field (multi-line details).
@@ -210,8 +227,11 @@ class MLDetailRow : public RuleRow {
   const CompiledPattern& KeyPattern() const { return key_.Get(MLNKeyRegex); }
   const CompiledPattern& DetailPattern() const { return detail_.Get(MLNDetailRegex); }
   const CompiledPattern& SignPattern() const { return sign_.Get(MLNSignRegex); }
+  // MLNDesc as a shared text, taken when first asked for.
+  SharedText Label() const { return label_.Get(MLNDesc); }
 
  private:
+  LazySharedText label_;
   LazyPattern key_;
   LazyPattern detail_;
   LazyPattern sign_;

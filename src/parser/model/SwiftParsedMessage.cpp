@@ -61,6 +61,13 @@ tree::TextRef SwiftParsedMessage::StoreText(std::string_view text) {
   if (text.data() >= base && text.data() + text.size() <= base + blockTexts_.size()) {
     return {static_cast<std::uint32_t>(text.data() - base), static_cast<std::uint32_t>(text.size())};
   }
+  // A value taken from a stored value (a line that held inner carriage
+  // returns) is already there; appending it could move it while it is read.
+  const char* store = valueStore_.data();
+  if (text.data() >= store && text.data() + text.size() <= store + valueStore_.size()) {
+    return {static_cast<std::uint32_t>(text.data() - store) | tree::TextRef::kInStore,
+            static_cast<std::uint32_t>(text.size())};
+  }
   if (valueStore_.size() + text.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message values too large.");
   const auto offset = static_cast<std::uint32_t>(valueStore_.size());
   valueStore_.append(text);
