@@ -1,5 +1,5 @@
-// Hand-built parsed imports for the Swift View tests, and helpers that render
-// grid rows as short strings.
+// Parsed imports for the Swift View tests, built from drafts and block texts,
+// and helpers that render grid rows as short strings.
 #pragma once
 
 #include <initializer_list>
@@ -22,71 +22,54 @@ struct Attr {
   std::string refKey;
 };
 
-inline FieldLine Line(std::string value, std::initializer_list<Attr> attributes) {
-  FieldLine line;
-  line.value = std::move(value);
-  for (const Attr& a : attributes) {
-    LineAttribute& attribute = line.attributes.emplace_back();
-    attribute.value = a.value;
-    attribute.description = a.description;
-    attribute.dataType = a.dataType;
-    attribute.refKey = a.refKey;
-  }
+inline LineDraft Line(std::string value, std::initializer_list<Attr> attributes) {
+  LineDraft line{std::move(value), {}};
+  for (const Attr& a : attributes) line.attributes.push_back({a.value, a.description, a.dataType, a.refKey});
   return line;
 }
 
-inline FieldItem Field(std::string tag, std::string qualifier, std::string shortDescription,
-                       std::initializer_list<FieldLine> lines, std::string longDescription = "") {
-  FieldItem field;
+inline FieldDraft Field(std::string tag, std::string qualifier, std::string shortDescription,
+                        std::initializer_list<LineDraft> lines, std::string longDescription = "") {
+  FieldDraft field;
   field.tag = std::move(tag);
   field.qualifier = std::move(qualifier);
   field.shortDescription = shortDescription;
   field.longDescription = longDescription;
-  int number = 1;
-  for (const FieldLine& line : lines) {
-    field.lines.push_back(line);
-    field.lines.back().lineNumber = number++;
-  }
+  field.lines = lines;
   return field;
 }
 
-inline SequenceItem Sequence(std::string name, std::string shortDescription, std::string longDescription) {
-  SequenceItem sequence;
+inline SequenceDraft Sequence(std::string name, std::string shortDescription, std::string longDescription,
+                              std::vector<ItemDraft> children) {
+  SequenceDraft sequence;
   sequence.name = std::move(name);
   sequence.shortDescription = shortDescription;
   sequence.longDescription = longDescription;
+  sequence.children = std::move(children);
   return sequence;
 }
 
 // MT515 with all four header blocks; GENL holds two fields and a nested LINK
 // sequence; then a three-line field and a single-line field with a date, a
-// number and a time at the top level.
+// number and a time at the top level. The header values are cut from the
+// block texts: an input application header (I, 515, BANKDEFFXXXX, U, 3, 003),
+// user header 108 REF1, trailer CHK 123456789ABC.
 inline SwiftParsedMessage AcceptedMessage() {
   SwiftParsedMessage m;
   m.messageType = "MT515";
   m.description = "Client Confirmation";
-  m.basicHeaderText = "{1:F01BANKBEBBAXXX0000000000}";
-  m.basicHeader = {"1", "F", "01", "BANKBEBBAXXX", "0000", "000000"};
-  m.applicationHeaderText = "{2:I515BANKDEFFXXXXU3003}";
-  m.applicationHeader.inputOutputIdentifier = "I";
-  m.applicationHeader.messageType = "515";
-  m.applicationHeader.receiversAddress = "BANKDEFFXXXX";
-  m.applicationHeader.messagePriority = "U";
-  m.applicationHeader.deliveryMonitoring = "3";
-  m.applicationHeader.obsolescencePeriod = "003";
-  m.userHeaderText = "{3:{108:REF1}}";
-  m.userHeader.messageUserReference = "REF1";
-  m.trailerText = "{5:{CHK:123456789ABC}}";
-  m.trailer.chk = "123456789ABC";
+  m.SetBlockTexts("{1:F01BANKBEBBAXXX0000000000}", "{2:I515BANKDEFFXXXXU3003}", "{3:{108:REF1}}", "",
+                  "{5:{CHK:123456789ABC}}");
 
-  SequenceItem& genl = m.AddItem(Sequence("GENL", "General Information", "General information of the message"));
-  genl.AddChild(Field("20C", "SEME", "Sender's Reference",
-                      {Line(":SEME//REF1", {{"SEME", "Qualifier", 0, "MT515_20C_Q"}, {"REF1", "Reference", 0, "MT515_20C_R"}})},
-                      "Sender's message reference"));
-  genl.AddChild(Field("23G", "", "Function of the Message", {Line("NEWM", {{"NEWM", "Function", 0, ""}})}));
-  SequenceItem& link = genl.AddChild(Sequence("LINK", "Linkages", ""));
-  link.AddChild(Field("98A", "PREP", "Preparation Date",
-                      {Line(":PREP//20210930", {{"PREP", "Qualifier", 0, ""}, {"20210930", "Date", 3, ""}})}));
+  m.AddItem(Sequence(
+      "GENL", "General Information", "General information of the message",
+      {Field("20C", "SEME", "Sender's Reference",
+             {Line(":SEME//REF1", {{"SEME", "Qualifier", 0, "MT515_20C_Q"}, {"REF1", "Reference", 0, "MT515_20C_R"}})},
+             "Sender's message reference"),
+       Field("23G", "", "Function of the Message", {Line("NEWM", {{"NEWM", "Function", 0, ""}})}),
+       Sequence("LINK", "Linkages", "",
+                {Field("98A", "PREP", "Preparation Date",
+                       {Line(":PREP//20210930", {{"PREP", "Qualifier", 0, ""}, {"20210930", "Date", 3, ""}})})})}));
   m.AddItem(Field("70E", "SPRO", "Narrative",
                   {Line(":SPRO//LINE ONE", {{"SPRO", "Qualifier", 0, ""}, {"LINE ONE", "Text", 0, ""}}),
                    Line("LINE TWO", {{"LINE TWO", "", 0, ""}}), Line("1234567.25", {{"1234567.25", "", 1, ""}})}));
@@ -100,8 +83,7 @@ inline SwiftParsedMessage RejectedMessage() {
   SwiftParsedMessage m;
   m.messageType = "MT940";
   m.description = "Customer Statement";
-  m.basicHeaderText = "{1:F01BANKBEBBAXXX0000000000}";
-  m.basicHeader = {"1", "F", "01", "BANKBEBBAXXX", "0000", "000000"};
+  m.SetBlockText(SwiftParsedMessage::kBasicHeader, "{1:F01BANKBEBBAXXX0000000000}");
   MessageError tagged;
   tagged.severity = 1;
   tagged.text = "Earlier error";

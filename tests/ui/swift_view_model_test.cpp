@@ -255,8 +255,8 @@ TEST(SwiftViewModelTest, RowLimitAtItsValueAndOnePast) {
 
   SwiftImport import;
   import.messages.resize(kPlainMessages + 1);
-  FieldItem field;
-  field.lines.emplace_back().attributes.resize(10);  // field row + 10 attribute rows = 11
+  FieldDraft field;
+  field.lines.push_back({"", std::vector<AttributeDraft>(10)});  // field row + 10 attribute rows = 11
   import.messages.back().AddItem(field);
 
   SwiftViewModel model = svfixture::ModelOver(&settings);
@@ -265,7 +265,9 @@ TEST(SwiftViewModelTest, RowLimitAtItsValueAndOnePast) {
   EXPECT_EQ(model.LevelArray().size(), kGridRowCheckLimit);
   EXPECT_TRUE(calls->calls.empty());
 
-  import.messages.back().items.front()->AsField()->lines[0].attributes.emplace_back();
+  field.lines[0].attributes.emplace_back();
+  import.messages.back().ClearTree();
+  import.messages.back().AddItem(field);
   EXPECT_EQ(model.ShowImport(&import), SwiftViewModel::FillStatus::kTooManyRows);
   EXPECT_EQ(model.RowCount(), 0);
   ASSERT_EQ(calls->calls.size(), 1u);

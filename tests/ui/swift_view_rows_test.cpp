@@ -173,19 +173,16 @@ TEST(SwiftViewRowsTest, EveryBlockRowInStandardModeEvenWhenTheMessageLacksTheBlo
   }
 }
 
+// The values are cut from the block texts. An output application header
+// gives the output values (and its priority after the output time), an input
+// one the input values.
 TEST(SwiftViewRowsTest, HeaderValuesMapToTheirLabels) {
   SwiftImport import;
   SwiftParsedMessage& m = import.AddMessage(svfixture::AcceptedMessage());
-  m.applicationHeader = {};
-  m.applicationHeader.messagePriority = "S";
-  m.applicationHeader.deliveryMonitoring = "2";
-  m.applicationHeader.inputTime = "1200210930";
-  m.applicationHeader.mir = "MIR";
-  m.applicationHeader.outputDate = "210930";
-  m.applicationHeader.outputTime = "1201";
-  m.userHeader = {"S103", "U108", "P113", "A115", "V119"};
-  m.trailer = {"C", "M", "T", "PD", "SY", "PM", "DL", "PA", "MR"};
-  m.items.clear();
+  // New block texts drop the items too.
+  m.SetBlockTexts("{1:F01BANKBEBBAXXX0000000000}", "{2:O5151200210930BANKBEBBAXXX00000000002109301201S}",
+                  "{3:{103:S103}{108:U108}{113:P113}{115:A115}{119:V119}}", "",
+                  "{5:{CHK:C}{MAC:M}{TNG:T}{PDE:PD}{SYS:SY}{PDM:PM}{DLM:DL}{PAC:PA}{MRF:MR}}");
   const SwiftViewSettings settings = svfixture::Settings(
       SwiftViewMode::kStandard, {kApplicationHeaderBlock, kUserHeaderBlock, kTrailerBlock});
   SwiftViewModel model = svfixture::ModelOver(&settings);
@@ -194,9 +191,9 @@ TEST(SwiftViewRowsTest, HeaderValuesMapToTheirLabels) {
   const Rows expected = {
       "1|1|MT515|Client Confirmation|",
       "2||Appl. Header|Application Header Block|",
-      "3||||Input/Output Identifier", "3||||Message Type", "3||||Receiver's Address",
-      "3|||S (=System)|Message Priority", "3|||2 (=Delivery Notification)|Delivery Monitoring",
-      "3||||Obsolescence Period", "3|||1200210930|Input Time and Date", "3|||MIR|MIR",
+      "3|||O|Input/Output Identifier", "3|||515|Message Type", "3||||Receiver's Address",
+      "3|||S (=System)|Message Priority", "3||||Delivery Monitoring",
+      "3||||Obsolescence Period", "3|||1200210930|Input Time and Date", "3|||BANKBEBBAXXX0000000000|MIR",
       "3|||210930|Output Date", "3|||1201|Output Time",
       "2||User Header|User Header Block|",
       "3|||S103|Tag 103", "3|||P113|Tag 113", "3|||U108|Tag 108", "3|||A115|Tag 115", "3|||V119|Tag 119",
@@ -206,6 +203,15 @@ TEST(SwiftViewRowsTest, HeaderValuesMapToTheirLabels) {
       "3|||PM|Possible Duplicate Message (PDM)", "3|||DL|Delayed Message (DLM)",
       "3|||PA|Proprietary Authentication Code (PAC)", "3|||MR|Message Reference (MRF)"};
   EXPECT_EQ(rows, expected);
+
+  m.SetBlockText(SwiftParsedMessage::kApplicationHeader, "{2:I515BANKDEFFXXXXN2}");
+  model.ShowImport(&import);
+  const Rows inputHeader = Rendered(model);
+  ASSERT_GE(inputHeader.size(), 12u);
+  EXPECT_EQ(Rows(inputHeader.begin() + 2, inputHeader.begin() + 12), (Rows{"3|||I|Input/Output Identifier", "3|||515|Message Type",
+                             "3|||BANKDEFFXXXX|Receiver's Address", "3|||N (=Normal)|Message Priority",
+                             "3|||2 (=Delivery Notification)|Delivery Monitoring", "3||||Obsolescence Period",
+                             "3||||Input Time and Date", "3||||MIR", "3||||Output Date", "3||||Output Time"}));
 }
 
 TEST(SwiftViewRowsTest, DisplayFormatsFollowTheSettings) {
@@ -310,10 +316,8 @@ TEST(SwiftViewRowsTest, WalkStopsInsideAnItemAtTheCapacity) {
     int rows = 0;
   };
   SwiftImport import;
-  FieldLine line;
-  line.attributes.resize(40);
-  FieldItem field;
-  field.lines.push_back(line);
+  FieldDraft field;
+  field.lines.push_back({"", std::vector<AttributeDraft>(40)});
   import.AddMessage(SwiftParsedMessage{}).AddItem(field);
   SwiftViewRowOptions options;
   options.mode = SwiftViewMode::kStandard;

@@ -55,8 +55,12 @@ std::string_view MonitoringSuffix(std::string_view monitoring) {
   return {};
 }
 
-const FieldItem& FieldOf(const SwiftViewRow& row) { return *static_cast<const FieldItem*>(row.item); }
-const SequenceItem& SequenceOf(const SwiftViewRow& row) { return *static_cast<const SequenceItem*>(row.item); }
+FieldItem FieldOf(const SwiftViewRow& row, const SwiftParsedMessage& message) {
+  return FieldItem(&message, row.item);
+}
+SequenceItem SequenceOf(const SwiftViewRow& row, const SwiftParsedMessage& message) {
+  return SequenceItem(&message, row.item);
+}
 
 }  // namespace
 
@@ -126,7 +130,7 @@ void SwiftViewCells::AppendCompact(const SwiftViewRow& row, const SwiftParsedMes
       if (column == 1) {
         out += message.messageType;
         out += "  (";
-        out += message.description;
+        out += message.description.str();
         out += ')';
       }
       return;
@@ -135,31 +139,37 @@ void SwiftViewCells::AppendCompact(const SwiftViewRow& row, const SwiftParsedMes
         out += kBlockNames[row.block];
       } else if (column == 4) {
         switch (row.block) {
-          case kBasicHeaderBlock: out += message.basicHeaderText; break;
-          case kApplicationHeaderBlock: out += message.applicationHeaderText; break;
-          case kUserHeaderBlock: out += message.userHeaderText; break;
-          default: out += message.trailerText; break;
+          case kBasicHeaderBlock: out += message.BasicHeaderText(); break;
+          case kApplicationHeaderBlock: out += message.ApplicationHeaderText(); break;
+          case kUserHeaderBlock: out += message.UserHeaderText(); break;
+          default: out += message.TrailerText(); break;
         }
       }
       return;
     case SwiftViewRowKind::kSequence: {
-      const SequenceItem& sequence = SequenceOf(row);
-      if (column == 1) out += sequence.shortDescription.str();
-      if (column == 4) out += sequence.name;
+      const SequenceItem sequence = SequenceOf(row, message);
+      if (column == 1) out += sequence.shortDescription().str();
+      if (column == 4) out += sequence.name();
       return;
     }
     case SwiftViewRowKind::kField: {
-      const FieldItem& field = FieldOf(row);
-      if (column == 1) out += field.shortDescription.str();
-      if (column == 2) out += field.tag;
-      if (column == 3 && field.qualifier.size() == 4) out += field.qualifier;
-      if (column == 4 && field.lines.size() == 1) AppendLineDisplayValue(field, 0, out);
+      const FieldItem field = FieldOf(row, message);
+      if (column == 1) out += field.shortDescription().str();
+      if (column == 2) out += field.tag();
+      if (column == 3) {
+        const std::string_view qualifier = field.qualifier();
+        if (qualifier.size() == 4) out += qualifier;
+      }
+      if (column == 4) {
+        const LineRange lines = field.lines();
+        if (lines.size() == 1) AppendLineDisplayValue(lines[0], out);
+      }
       return;
     }
     case SwiftViewRowKind::kLine: {
-      const FieldItem& field = FieldOf(row);
+      const FieldItem field = FieldOf(row, message);
       if (column == 1) AppendLineLabel(field, row.line, out);
-      if (column == 4) AppendLineDisplayValue(field, row.line, out);
+      if (column == 4) AppendLineDisplayValue(field.lines()[row.line], out);
       return;
     }
     default:
@@ -173,7 +183,7 @@ void SwiftViewCells::AppendDetailed(const SwiftViewRow& row, const SwiftParsedMe
   switch (row.kind) {
     case SwiftViewRowKind::kMessage:
       if (column == 1) out += message.messageType;
-      if (column == 2) out += message.description;
+      if (column == 2) out += message.description.str();
       if (column == 6) out += ShownErrorText(message);
       return;
     case SwiftViewRowKind::kHeaderBlock:
@@ -188,61 +198,63 @@ void SwiftViewCells::AppendDetailed(const SwiftViewRow& row, const SwiftParsedMe
       }
       return;
     case SwiftViewRowKind::kSequence: {
-      const SequenceItem& sequence = SequenceOf(row);
-      if (column == 1) out += sequence.name;
-      if (column == 2) out += sequence.shortDescription.str();
-      if (column == 3) out += (extended ? sequence.shortDescription : sequence.longDescription).str();
-      if (column == 6) out += sequence.longDescription.str();
+      const SequenceItem sequence = SequenceOf(row, message);
+      if (column == 1) out += sequence.name();
+      if (column == 2) out += sequence.shortDescription().str();
+      if (column == 3) out += (extended ? sequence.shortDescription() : sequence.longDescription()).str();
+      if (column == 6) out += sequence.longDescription().str();
       return;
     }
     case SwiftViewRowKind::kField: {
-      const FieldItem& field = FieldOf(row);
-      if (column == 1) out += field.tag;
+      const FieldItem field = FieldOf(row, message);
+      if (column == 1) out += field.tag();
       if (column == 2) {
+        const LineRange lines = field.lines();
         if (extended) {
-          if (field.lines.size() == 1) out += field.lines[0].value;
-        } else if (!field.shortDescription.empty()) {
-          out += field.shortDescription.str();
-        } else if (!field.lines.empty() && !field.lines[0].attributes.empty()) {
-          out += field.lines[0].attributes[0].description.str();
+          if (lines.size() == 1) out += lines[0].value();
+        } else if (const SharedText description = field.shortDescription(); !description.empty()) {
+          out += description.str();
+        } else if (!lines.empty() && !lines[0].attributes().empty()) {
+          out += lines[0].attributes().front().description().str();
         }
       }
-      if (column == 3 && extended) out += field.shortDescription.str();
-      if (column == 6) out += field.longDescription.str();
+      if (column == 3 && extended) out += field.shortDescription().str();
+      if (column == 6) out += field.longDescription().str();
       return;
     }
     case SwiftViewRowKind::kLine: {
-      const FieldLine& line = FieldOf(row).lines[row.line];
+      const FieldLine line = FieldOf(row, message).lines()[row.line];
       if (column == 1) {
         out += "Line ";
         AppendNumber(static_cast<long long>(row.line) + 1, out);
       }
       if (column == 2) {
         if (extended) {
-          out += line.value;
-        } else if (!line.attributes.empty()) {
-          out += line.attributes[0].description.str();
+          out += line.value();
+        } else if (const AttributeRange attributes = line.attributes(); !attributes.empty()) {
+          out += attributes.front().description().str();
         }
       }
       return;
     }
     case SwiftViewRowKind::kAttribute: {
-      const FieldItem& field = FieldOf(row);
-      const LineAttribute& attribute = field.lines[row.line].attributes[row.index];
+      const FieldItem field = FieldOf(row, message);
+      const LineRange lines = field.lines();
+      const LineAttribute attribute = lines[row.line].attributes()[row.index];
       if (column == 2) {
         if (extended) {
-          out += attribute.value;
+          out += attribute.value();
         } else {
-          AppendDisplayValue(attribute.value, attribute.dataType, out);
+          AppendDisplayValue(attribute.value(), attribute.dataType(), out);
         }
       }
       if (column == 3) {
         // Standard mode leaves the label out where the field's first line is a
         // single value: the field row already names it.
-        if (extended || field.lines[0].attributes.size() != 1) out += attribute.description.str();
+        if (extended || lines[0].attributes().size() != 1) out += attribute.description().str();
       }
-      if (column == 4) out += generaltools::DataTypeName(attribute.dataType);
-      if (column == 5) out += attribute.refKey.str();
+      if (column == 4) out += generaltools::DataTypeName(attribute.dataType());
+      if (column == 5) out += attribute.refKey().str();
       return;
     }
   }
@@ -250,37 +262,41 @@ void SwiftViewCells::AppendDetailed(const SwiftViewRow& row, const SwiftParsedMe
 
 void SwiftViewCells::AppendHeaderValue(const SwiftParsedMessage& message, int block, int index,
                                        std::string& out) const {
+  // Each record is cut from its block text when asked for: once per cell.
   switch (block) {
     case kBasicHeaderBlock: {
-      const BasicHeaderRecord& h = message.basicHeader;
+      if (index < 0 || index >= 5) return;
+      const BasicHeaderRecord h = message.BasicHeader();
       const std::string* values[] = {&h.applicationIdentifier, &h.serviceIdentifier, &h.ltAddress,
                                      &h.sessionNumber, &h.sequenceNumber};
-      if (index < 5) out += *values[index];
+      out += *values[index];
       return;
     }
     case kApplicationHeaderBlock: {
-      const ApplicationHeaderRecord& h = message.applicationHeader;
+      if (index < 0 || index >= 10) return;
+      const ApplicationHeaderRecord h = message.ApplicationHeader();
       const std::string* values[] = {&h.inputOutputIdentifier, &h.messageType,        &h.receiversAddress,
                                      &h.messagePriority,       &h.deliveryMonitoring, &h.obsolescencePeriod,
                                      &h.inputTime,             &h.mir,                &h.outputDate,
                                      &h.outputTime};
-      if (index >= 10) return;
       out += *values[index];
       if (index == 3) out += PrioritySuffix(h.messagePriority);
       if (index == 4) out += MonitoringSuffix(h.deliveryMonitoring);
       return;
     }
     case kUserHeaderBlock: {
-      const UserHeaderRecord& h = message.userHeader;
+      if (index < 0 || index >= 5) return;
+      const UserHeaderRecord h = message.UserHeader();
       const std::string* values[] = {&h.serviceIdentifier, &h.bankingPriority, &h.messageUserReference,
                                      &h.addresseeInformation, &h.validationFlag};
-      if (index < 5) out += *values[index];
+      out += *values[index];
       return;
     }
     case kTrailerBlock: {
-      const TrailerRecord& h = message.trailer;
+      if (index < 0 || index >= 9) return;
+      const TrailerRecord h = message.Trailer();
       const std::string* values[] = {&h.chk, &h.mac, &h.tng, &h.pde, &h.sys, &h.pdm, &h.dlm, &h.pac, &h.mrf};
-      if (index < 9) out += *values[index];
+      out += *values[index];
       return;
     }
     default:
@@ -299,29 +315,31 @@ void SwiftViewCells::AppendDisplayValue(std::string_view value, int dataType, st
   }
 }
 
-void SwiftViewCells::AppendLineDisplayValue(const FieldItem& field, std::size_t line, std::string& out) const {
+void SwiftViewCells::AppendLineDisplayValue(const FieldLine& line, std::string& out) const {
   const std::size_t start = out.size();
   bool first = true;
-  for (const LineAttribute& attribute : field.lines[line].attributes) {
+  for (const LineAttribute attribute : line.attributes()) {
     if (!first) out += settings_.attributeSeparator;
     first = false;
-    AppendDisplayValue(attribute.value, attribute.dataType, out);
+    AppendDisplayValue(attribute.value(), attribute.dataType(), out);
   }
   if (out.size() == start) out += ' ';
 }
 
 void SwiftViewCells::AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) const {
-  const auto& attributes = field.lines[line].attributes;
   // The first attribute's description, overridden by any later one that says something.
-  const SharedText* label = nullptr;
-  for (std::size_t a = 0; a < attributes.size(); ++a) {
-    if (a == 0 || !attributes[a].description.empty()) label = &attributes[a].description;
+  SharedText label;
+  bool first = true;
+  for (const LineAttribute attribute : field.lines()[line].attributes()) {
+    const SharedText description = attribute.description();
+    if (first || !description.empty()) label = description;
+    first = false;
   }
-  if (label && !label->empty()) {
-    out += label->str();
+  if (!label.empty()) {
+    out += label.str();
     return;
   }
-  out += field.shortDescription.str();
+  out += field.shortDescription().str();
   out += " Line ";
   AppendNumber(static_cast<long long>(line) + 1, out);
 }

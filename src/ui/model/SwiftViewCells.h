@@ -5,7 +5,10 @@
 // display formatting applies (numeric values digit-grouped, dates and times
 // rearranged with the snapshot's display formats). A column past the mode's
 // last gives an empty text. The formatter keeps references to the settings it
-// was made with; it allocates nothing itself beyond the caller's string.
+// was made with; it allocates nothing itself beyond the caller's string, save
+// for header value cells, which cut their block's record from the block text
+// once per cell. Item rows are read through views rebuilt from the row's item
+// index and the message passed in, which must be the row's own.
 #pragma once
 
 #include <span>
@@ -16,6 +19,7 @@
 #include "ui/model/SwiftViewTypes.h"
 
 class FieldItem;
+class FieldLine;
 class SwiftParsedMessage;
 
 // Row 0 of the grid: 5, 4 or 7 titles.
@@ -51,7 +55,7 @@ class SwiftViewCells {
                       std::string& out) const;
   void AppendHeaderValue(const SwiftParsedMessage& message, int block, int index, std::string& out) const;
   void AppendDisplayValue(std::string_view value, int dataType, std::string& out) const;
-  void AppendLineDisplayValue(const FieldItem& field, std::size_t line, std::string& out) const;
+  void AppendLineDisplayValue(const FieldLine& line, std::string& out) const;
   void AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) const;
 
   SwiftViewMode mode_;

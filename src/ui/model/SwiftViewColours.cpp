@@ -15,8 +15,8 @@ bool ColumnOneEmpty(const SwiftViewRow& row, const SwiftParsedMessage& message) 
     case SwiftViewRowKind::kMessage: return message.messageType.empty();
     case SwiftViewRowKind::kHeaderValue:
     case SwiftViewRowKind::kAttribute: return true;
-    case SwiftViewRowKind::kSequence: return static_cast<const SequenceItem*>(row.item)->name.empty();
-    case SwiftViewRowKind::kField: return static_cast<const FieldItem*>(row.item)->tag.empty();
+    case SwiftViewRowKind::kSequence: return SequenceItem(&message, row.item).name().empty();
+    case SwiftViewRowKind::kField: return message.Item(row.item).tag().empty();
     default: return false;
   }
 }

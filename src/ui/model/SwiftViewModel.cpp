@@ -231,8 +231,8 @@ std::optional<SwiftViewTip> SwiftViewModel::ClickTip(int row, int column) const 
   tip.title = (qualifier ? "Qualifier '" : "Code word '") + text + "'";
   tip.text = code->CodeLongDesc;
   if (qualifier && r.kind == SwiftViewRowKind::kField) {
-    const auto* field = static_cast<const FieldItem*>(r.item);
-    if (!field->longDescription.empty()) tip.text = field->longDescription.str();
+    const SharedText description = shown->message->Item(r.item).longDescription();
+    if (!description.empty()) tip.text = description.str();
   }
   tip.anchorColumn = column;
   return tip;

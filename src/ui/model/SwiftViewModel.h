@@ -5,7 +5,7 @@
 //
 // Addressing: data rows are numbered from 0 (grid row = data row + 1; the
 // header row is ColumnTitle). Column 0 is the fixed number column, the tree is
-// drawn in column 1. Rows are stored as a few indices each (SwiftViewRow, 24
+// drawn in column 1. Rows are stored as a few indices each (SwiftViewRow, 20
 // bytes, plus one level byte and one visibility byte); texts, colours and the
 // parent/child index are made on demand.
 //

@@ -10,10 +10,10 @@ std::uint8_t LevelByte(int level) { return level > 255 ? 255 : static_cast<std::
 
 bool HasBlock(const SwiftParsedMessage& message, int block) {
   switch (block) {
-    case kBasicHeaderBlock: return !message.basicHeaderText.empty();
-    case kApplicationHeaderBlock: return !message.applicationHeaderText.empty();
-    case kUserHeaderBlock: return !message.userHeaderText.empty();
-    default: return !message.trailerText.empty();
+    case kBasicHeaderBlock: return !message.BasicHeaderText().empty();
+    case kApplicationHeaderBlock: return !message.ApplicationHeaderText().empty();
+    case kUserHeaderBlock: return !message.UserHeaderText().empty();
+    default: return !message.TrailerText().empty();
   }
 }
 
@@ -40,7 +40,7 @@ class Walk {
   }
 
  private:
-  bool Emit(SwiftViewRowKind kind, int level, const MessageItem* item = nullptr, std::uint32_t line = 0,
+  bool Emit(SwiftViewRowKind kind, int level, std::uint32_t item = 0, std::uint32_t line = 0,
             std::uint32_t index = 0, std::uint8_t block = 0) {
     if (!budget_.Take()) {
       status_ = SwiftViewBuildStatus::kTooManyRows;
@@ -67,17 +67,17 @@ class Walk {
       if (!options_.showBlock[block]) continue;
       const auto b = static_cast<std::uint8_t>(block);
       if (compact) {
-        if (HasBlock(*message_, block) && !Emit(SwiftViewRowKind::kHeaderBlock, 2, nullptr, 0, 0, b)) return false;
+        if (HasBlock(*message_, block) && !Emit(SwiftViewRowKind::kHeaderBlock, 2, 0, 0, 0, b)) return false;
         continue;
       }
       // Standard and extended modes show every block's rows, present or not.
-      if (!Emit(SwiftViewRowKind::kHeaderBlock, 2, nullptr, 0, 0, b)) return false;
+      if (!Emit(SwiftViewRowKind::kHeaderBlock, 2, 0, 0, 0, b)) return false;
       for (int value = 0; value < kHeaderValueCounts[block]; ++value) {
-        if (!Emit(SwiftViewRowKind::kHeaderValue, 3, nullptr, 0, static_cast<std::uint32_t>(value), b)) return false;
+        if (!Emit(SwiftViewRowKind::kHeaderValue, 3, 0, 0, static_cast<std::uint32_t>(value), b)) return false;
       }
     }
-    for (const auto& item : message_->items) {
-      if (item && !Item(*item, 2)) return false;
+    for (const MessageItem item : message_->items()) {
+      if (!Item(item, 2)) return false;
       if (!budget_.WithinCheckLimit()) {
         status_ = SwiftViewBuildStatus::kTooManyRows;
         return false;
@@ -87,10 +87,10 @@ class Walk {
   }
 
   bool Item(const MessageItem& item, int level) {
-    if (const SequenceItem* sequence = item.AsSequence()) {
-      if (!Emit(SwiftViewRowKind::kSequence, level, sequence)) return false;
-      for (const auto& child : sequence->children) {
-        if (child && !Item(*child, level + 1)) return false;
+    if (const auto sequence = item.AsSequence()) {
+      if (!Emit(SwiftViewRowKind::kSequence, level, item.index())) return false;
+      for (const MessageItem child : sequence->children()) {
+        if (!Item(child, level + 1)) return false;
       }
       return true;
     }
@@ -98,24 +98,26 @@ class Walk {
   }
 
   bool Field(const FieldItem& field, int level) {
-    if (!Emit(SwiftViewRowKind::kField, level, &field)) return false;
-    const std::size_t lineCount = field.lines.size();
+    const std::uint32_t item = field.index();
+    if (!Emit(SwiftViewRowKind::kField, level, item)) return false;
+    const LineRange lines = field.lines();
+    const std::size_t lineCount = lines.size();
     if (options_.mode == SwiftViewMode::kCompact) {
       if (lineCount <= 1) return true;
       for (std::size_t l = 0; l < lineCount; ++l) {
-        if (!Emit(SwiftViewRowKind::kLine, level + 1, &field, static_cast<std::uint32_t>(l))) return false;
+        if (!Emit(SwiftViewRowKind::kLine, level + 1, item, static_cast<std::uint32_t>(l))) return false;
       }
       return true;
     }
     for (std::size_t l = 0; l < lineCount; ++l) {
       int attributeLevel = level + 1;
       if (lineCount > 1) {
-        if (!Emit(SwiftViewRowKind::kLine, level + 1, &field, static_cast<std::uint32_t>(l))) return false;
+        if (!Emit(SwiftViewRowKind::kLine, level + 1, item, static_cast<std::uint32_t>(l))) return false;
         attributeLevel = level + 2;
       }
-      const std::size_t attributes = field.lines[l].attributes.size();
+      const std::size_t attributes = lines[l].attributes().size();
       for (std::size_t a = 0; a < attributes; ++a) {
-        if (!Emit(SwiftViewRowKind::kAttribute, attributeLevel, &field, static_cast<std::uint32_t>(l),
+        if (!Emit(SwiftViewRowKind::kAttribute, attributeLevel, item, static_cast<std::uint32_t>(l),
                   static_cast<std::uint32_t>(a))) {
           return false;
         }

@@ -1,16 +1,15 @@
 // Shared vocabulary of the Swift View model: display modes, the row record,
 // the row limits of the grid, cell styles and the fixed texts of the page.
 //
-// A row is a few indices into the parsed import it shows (no texts); cell
-// texts and colours are made on demand from it. Rows point into the import,
-// so the import must stay unchanged while rows built from it are in use.
+// A row is a few indices into the parsed import it shows (no texts, no
+// pointers); cell texts and colours are made on demand from it and its
+// message. The indices are only meaningful for the import the rows were built
+// from, which must stay unchanged while they are in use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-class MessageItem;
 
 enum class SwiftViewMode : int { kCompact = 0, kStandard = 1, kExtended = 2 };
 
@@ -48,15 +47,18 @@ enum class SwiftViewRowKind : std::uint8_t {
 enum SwiftViewBlock : std::uint8_t { kBasicHeaderBlock = 0, kApplicationHeaderBlock, kUserHeaderBlock, kTrailerBlock };
 inline constexpr int kSwiftViewBlockCount = 4;
 
+// 20 bytes: a million rows may be held.
 struct SwiftViewRow {
-  // kSequence: the sequence; kField, kLine, kAttribute: the field.
-  const MessageItem* item = nullptr;
+  // kSequence: the sequence's item index in its message; kField, kLine,
+  // kAttribute: the field's.
+  std::uint32_t item = 0;
   std::uint32_t message = 0;  // index of the row's message among the shown ones
   std::uint32_t line = 0;     // kLine, kAttribute: line index within the field
   std::uint32_t index = 0;    // kAttribute: attribute index; kHeaderValue: value index
   SwiftViewRowKind kind = SwiftViewRowKind::kMessage;
   std::uint8_t block = 0;  // kHeaderBlock, kHeaderValue: SwiftViewBlock
 };
+static_assert(sizeof(SwiftViewRow) <= 20, "grid rows must stay small");
 
 // Colours in the settings' RGB encoding: red in bits 0-7, green 8-15, blue
 // 16-23.
