@@ -128,29 +128,30 @@ void PutIndented(int indent, const char (&literal)[N], XmlTextBuffer& out) {
   out.SetEnd(p);
 }
 
-void PutAttributes(const FieldLine& line, int indent, XmlTextBuffer& out) {
+void PutAttributes(FieldLine line, int indent, XmlTextBuffer& out) {
   int number = 0;
-  for (const LineAttribute& attribute : line.attributes) {
-    char* p = out.Room(static_cast<std::size_t>(indent) + 48 + kNumberMax + kTypeNameMax +
-                       EncodedBound(attribute.value));
+  for (const LineAttribute attribute : line.attributes()) {
+    const std::string_view value = attribute.value();
+    char* p =
+        out.Room(static_cast<std::size_t>(indent) + 48 + kNumberMax + kTypeNameMax + EncodedBound(value));
     p = PutIndent(p, indent);
     p = Put(p, "<Attribute AttrNumber=\"");
     p = PutNumber(p, ++number);
     p = Put(p, "\" Type=\"");
-    p = Put(p, TypeName(attribute.dataType));
+    p = Put(p, TypeName(attribute.dataType()));
     p = Put(p, "\" Value=\"");
-    p = PutEncoded(p, attribute.value);
+    p = PutEncoded(p, value);
     p = Put(p, "\" />\n");
     out.SetEnd(p);
   }
 }
 
-void PutItem(const MessageItem& item, int indent, XmlTextBuffer& out);
+void PutItem(MessageItem item, int indent, XmlTextBuffer& out);
 
-void PutField(const FieldItem& field, int indent, XmlTextBuffer& out) {
-  PutItemStart(indent, "<Field", field.tag, "Qualifier", field.qualifier, field.shortDescription, out);
+void PutField(FieldItem field, int indent, XmlTextBuffer& out) {
+  PutItemStart(indent, "<Field", field.tag(), "Qualifier", field.qualifier(), field.shortDescription(), out);
   int lineNumber = 0;
-  for (const FieldLine& line : field.lines) {
+  for (const FieldLine line : field.lines()) {
     char* p = out.Room(static_cast<std::size_t>(indent) + 24 + kNumberMax);
     p = PutIndent(p, indent);
     p = Put(p, "<Line LineNumber=\"");
@@ -163,19 +164,18 @@ void PutField(const FieldItem& field, int indent, XmlTextBuffer& out) {
   PutIndented(indent, "</Field>\n", out);
 }
 
-void PutSequence(const SequenceItem& sequence, int indent, XmlTextBuffer& out) {
-  PutItemStart(indent, "<Sequence", sequence.tag, "Name", sequence.name, sequence.shortDescription, out);
-  for (const auto& child : sequence.children) {
-    if (child) PutItem(*child, indent + 2, out);
-  }
+void PutSequence(SequenceItem sequence, int indent, XmlTextBuffer& out) {
+  PutItemStart(indent, "<Sequence", sequence.tag(), "Name", sequence.name(), sequence.shortDescription(),
+               out);
+  for (const MessageItem child : sequence.children()) PutItem(child, indent + 2, out);
   PutIndented(indent, "</Sequence>\n", out);
 }
 
-void PutItem(const MessageItem& item, int indent, XmlTextBuffer& out) {
-  if (const FieldItem* field = item.AsField()) {
-    PutField(*field, indent, out);
+void PutItem(MessageItem item, int indent, XmlTextBuffer& out) {
+  if (item.isField()) {
+    PutField(FieldItem(&item.message(), item.index()), indent, out);
   } else {
-    PutSequence(*item.AsSequence(), indent, out);
+    PutSequence(SequenceItem(&item.message(), item.index()), indent, out);
   }
 }
 
@@ -237,11 +237,11 @@ std::string ToString(const XmlTextBuffer& buffer) { return std::string(buffer.vi
 
 }  // namespace
 
-void AppendLineAttributesXml(const FieldLine& line, int indent, XmlTextBuffer& out) {
+void AppendLineAttributesXml(FieldLine line, int indent, XmlTextBuffer& out) {
   PutAttributes(line, std::max(indent, 0), out);
 }
 
-void AppendItemXml(const MessageItem& item, int indent, XmlTextBuffer& out) {
+void AppendItemXml(MessageItem item, int indent, XmlTextBuffer& out) {
   PutItem(item, std::max(indent, 0), out);
 }
 
@@ -255,15 +255,18 @@ void AppendSwiftMessageXml(const SwiftParsedMessage& message, XmlTextBuffer& out
   p = PutNumber(p, message.number);
   p = Put(p, "\" >\n");
   out.SetEnd(p);
-  PutBasicHeader(message.basicHeader, out);
-  PutApplicationHeader(message.applicationHeader, out);
-  PutUserHeader(message.userHeader, out);
+  // Each record is cut from its block text on every call: once per message.
+  const BasicHeaderRecord basicHeader = message.BasicHeader();
+  PutBasicHeader(basicHeader, out);
+  const ApplicationHeaderRecord applicationHeader = message.ApplicationHeader();
+  PutApplicationHeader(applicationHeader, out);
+  const UserHeaderRecord userHeader = message.UserHeader();
+  PutUserHeader(userHeader, out);
   out.Append("<TextBlock>\n");
-  for (const auto& item : message.items) {
-    if (item) PutItem(*item, 2, out);
-  }
+  for (const MessageItem item : message.items()) PutItem(item, 2, out);
   out.Append("</TextBlock>\n");
-  PutTrailer(message.trailer, out);
+  const TrailerRecord trailer = message.Trailer();
+  PutTrailer(trailer, out);
   out.Append("</SwiftMessage>\n");
 }
 
@@ -273,13 +276,13 @@ std::string GetSwiftMessageXml(const SwiftParsedMessage& message) {
   return ToString(buffer);
 }
 
-std::string GetItemXml(const MessageItem& item, int indent) {
+std::string GetItemXml(MessageItem item, int indent) {
   XmlTextBuffer buffer;
   AppendItemXml(item, indent, buffer);
   return ToString(buffer);
 }
 
-std::string GetLineAttributesXml(const FieldLine& line, int indent) {
+std::string GetLineAttributesXml(FieldLine line, int indent) {
   XmlTextBuffer buffer;
   AppendLineAttributesXml(line, indent, buffer);
   return ToString(buffer);

@@ -16,15 +16,14 @@
 // fail. Other bytes are written as they stand (single-byte text, no
 // conversion); control bytes that XML cannot carry at all are not filtered.
 //
-// The Append* forms write into the caller's buffer and allocate only when it
-// grows; the Get* forms return a new text. No state; nothing fails except by
-// exhausted memory (std::bad_alloc).
+// Items and lines are views, taken by value; their message must stay in place
+// during the call. The Append* forms write into the caller's buffer and
+// allocate only when it grows; the Get* forms return a new text. No state;
+// nothing fails except by exhausted memory (std::bad_alloc).
 #pragma once
 
 #include <string>
 
-#include "parser/model/FieldLine.h"
-#include "parser/model/MessageItem.h"
 #include "parser/model/SwiftParsedMessage.h"
 #include "xml/XmlTextBuffer.h"
 
@@ -36,12 +35,12 @@ void AppendSwiftMessageXml(const SwiftParsedMessage& message, XmlTextBuffer& out
 
 // The element of a text-block item and everything below it, every line
 // starting with `indent` blanks (a negative indent counts as 0).
-std::string GetItemXml(const MessageItem& item, int indent);
-void AppendItemXml(const MessageItem& item, int indent, XmlTextBuffer& out);
+std::string GetItemXml(MessageItem item, int indent);
+void AppendItemXml(MessageItem item, int indent, XmlTextBuffer& out);
 
 // The Attribute elements of a field line, each starting with `indent` blanks;
 // nothing for a line without attributes.
-std::string GetLineAttributesXml(const FieldLine& line, int indent);
-void AppendLineAttributesXml(const FieldLine& line, int indent, XmlTextBuffer& out);
+std::string GetLineAttributesXml(FieldLine line, int indent);
+void AppendLineAttributesXml(FieldLine line, int indent, XmlTextBuffer& out);
 
 }  // namespace xmlexport

@@ -15,52 +15,49 @@ struct Attr {
 };
 
 // A field with one line per list of attributes; line values are "L1", "L2"...
-inline FieldItem Field(const char* tag, const char* qualifier, const char* shortDesc,
-                       std::initializer_list<std::initializer_list<Attr>> lines) {
-  FieldItem field;
+inline FieldDraft Field(const char* tag, const char* qualifier, const char* shortDesc,
+                        std::initializer_list<std::initializer_list<Attr>> lines) {
+  FieldDraft field;
   field.tag = tag;
   field.qualifier = qualifier;
   field.shortDescription = shortDesc;
   int number = 0;
   for (const auto& attributes : lines) {
-    FieldLine& line = field.lines.emplace_back();
+    LineDraft& line = field.lines.emplace_back();
     line.value = "L" + std::to_string(++number);
-    // Stored numbers deliberately differ from the list positions.
-    line.lineNumber = number * 10;
     for (const Attr& a : attributes) {
-      LineAttribute& attribute = line.attributes.emplace_back();
+      AttributeDraft& attribute = line.attributes.emplace_back();
       attribute.value = a.value;
       attribute.dataType = a.dataType;
+      // Stored numbers deliberately differ from the list positions.
       attribute.number = static_cast<int>(line.attributes.size()) * 5;
     }
   }
   return field;
 }
 
-inline SequenceItem Sequence(const char* tag, const char* name, const char* shortDesc) {
-  SequenceItem sequence;
+inline SequenceDraft Sequence(const char* tag, const char* name, const char* shortDesc) {
+  SequenceDraft sequence;
   sequence.tag = tag;
   sequence.name = name;
   sequence.shortDescription = shortDesc;
   return sequence;
 }
 
-// An input MT515 with every header block filled.
+// Input headers of an MT515: LT address BANKBEBBAXXX, session 2222, sequence
+// 123456; receiver BANKDEFFXXXX, priority N, delivery monitoring 2,
+// obsolescence period 020.
+inline constexpr char kBasicHeader[] = "{1:F01BANKBEBBAXXX2222123456}";
+inline constexpr char kInputApplicationHeader[] = "{2:I515BANKDEFFXXXXN2020}";
+
+// An input MT515 with its basic and application headers; no user header or
+// trailer. Block texts come first: setting one drops the item tree.
 inline SwiftParsedMessage InputMessage(int number = 1) {
   SwiftParsedMessage m;
   m.messageType = "MT515";
   m.description = "Client Confirmation of Purchase or Sale";
   m.number = number;
-  m.basicHeader = {"F", "01", "", "BANKBEBBAXXX", "2222", "123456"};
-  m.applicationHeader.blockIdentifier = "2";
-  m.applicationHeader.inputOutputIdentifier = "I";
-  m.applicationHeader.messageType = "515";
-  m.applicationHeader.messagePriority = "N";
-  m.applicationHeader.receiversAddress = "BANKDEFFXXXX";
-  m.applicationHeader.deliveryMonitoring = "2";
-  m.applicationHeader.obsolescencePeriod = "020";
-  m.applicationHeader.inputTime = "should not show";
-  m.applicationHeader.mir = "should not show";
+  m.SetBlockTexts(kBasicHeader, kInputApplicationHeader, "", "", "");
   return m;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -9,8 +10,8 @@
 #include "app/AppLog.h"
 #include "app/SException.h"
 #include "common/TestEnv.h"
-#include "xml/XmlExportFile.h"
 #include "xml/FailingSink.h"
+#include "xml/XmlExportFile.h"
 #include "xml/XmlFixtures.h"
 
 using namespace xmlfixtures;
@@ -35,9 +36,10 @@ std::set<std::string> FilesIn(const std::string& folder) {
 SwiftParsedMessage BulkyMessage(int number) {
   static const std::string narrative(2000, 'n');
   SwiftParsedMessage m = InputMessage(number);
-  SequenceItem& seq = m.AddItem(Sequence("16R", "GENL", "General Information"));
+  const std::uint32_t seq = m.AddItem(Sequence("16R", "GENL", "General Information"));
   for (int i = 0; i < 20; ++i) {
-    seq.AddChild(Field("70E", "ADTX", "Additional Text", {{{narrative.c_str(), 0}, {"123,45", 1}}, {{"x", 0}}}));
+    m.AddChild(
+        seq, Field("70E", "ADTX", "Additional Text", {{{narrative.c_str(), 0}, {"123,45", 1}}, {{"x", 0}}}));
   }
   return m;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 
@@ -24,91 +25,94 @@ std::string Section(const std::string& xml, const std::string& open, const std::
 
 SwiftParsedMessage FullMessage() {
   SwiftParsedMessage m = InputMessage(7);
-  m.userHeader.serviceIdentifier = "103v";
-  m.userHeader.messageUserReference = "108v";
-  m.userHeader.bankingPriority = "113v";
-  m.userHeader.addresseeInformation = "115v";
-  m.userHeader.validationFlag = "119v";
-  m.trailer.chk = "ABCDEF123456";
-  m.trailer.pde = "x";
-  m.trailer.mrf = "y";
+  m.SetBlockText(SwiftParsedMessage::kUserHeader, "{3:{103:103v}{108:108v}{113:113v}{115:115v}{119:119v}}");
+  m.SetBlockText(SwiftParsedMessage::kTrailer, "{5:{CHK:ABCDEF123456}{PDE:x}{MRF:y}}");
 
   m.AddItem(Field("20C", "SEME", "Sender's Reference", {{{"REF1", 0}}}));
-  SequenceItem& genl = m.AddItem(Sequence("16R", "GENL", "General Information"));
-  genl.AddChild(Field("98A", "PREP", "Preparation Date", {{{"20211231", 3}}}));
-  SequenceItem& link = genl.AddChild(Sequence("16R", "LINK", "Linkages"));
-  SequenceItem& deep = link.AddChild(Sequence("16R", "DEEP", ""));
-  deep.AddChild(Field("70E", "", "Narrative", {{{"A", 0}, {"1,5", 1}, {"42", 2}}, {}}));
+  const std::uint32_t genl = m.AddItem(Sequence("16R", "GENL", "General Information"));
+  m.AddChild(genl, Field("98A", "PREP", "Preparation Date", {{{"20211231", 3}}}));
+  const std::uint32_t link = m.AddChild(genl, Sequence("16R", "LINK", "Linkages"));
+  const std::uint32_t deep = m.AddChild(link, Sequence("16R", "DEEP", ""));
+  m.AddChild(deep, Field("70E", "", "Narrative", {{{"A", 0}, {"1,5", 1}, {"42", 2}}, {}}));
   m.AddItem(Field("19A", "SETT", "Settlement Amount", {{{"EUR", 6}, {"1000,", 1}}}));
   return m;
 }
 
+// The line of a one-line field added to the message, holding one String
+// attribute of any bytes.
+FieldLine LineWithValue(SwiftParsedMessage& m, const std::string& value) {
+  FieldDraft field;
+  field.lines.emplace_back().attributes.emplace_back().value = value;
+  return FieldItem(&m, m.AddItem(field)).lines().front();
+}
+
 TEST(XmlExportText, WholeMessageWithHeadersNestedSequencesAndMultiLineField) {
-  EXPECT_EQ(GetSwiftMessageXml(FullMessage()),
-            "<SwiftMessage Type=\"MT515\" Description=\"Client Confirmation of Purchase or Sale\" Num=\"7\" >\n"
-            "<BasicHeaderBlock>\n"
-            "  <BlockIdentifier>F</BlockIdentifier>\n"
-            "  <ApplicationIdentifier>01</ApplicationIdentifier>\n"
-            "  <ServiceIdentifier></ServiceIdentifier>\n"
-            "  <LTAddress>BANKBEBBAXXX</LTAddress>\n"
-            "  <SessionNumber>2222</SessionNumber>\n"
-            "  <SequenceNumber>123456</SequenceNumber>\n"
-            "</BasicHeaderBlock>\n"
-            "<ApplicationHeaderBlock>\n"
-            "  <BlockIdentifier>2</BlockIdentifier>\n"
-            "  <InputOutputIdentifier>I</InputOutputIdentifier>\n"
-            "  <MessageType>515</MessageType>\n"
-            "  <MessagePriority>N</MessagePriority>\n"
-            "  <ReceiversAddress>BANKDEFFXXXX</ReceiversAddress>\n"
-            "  <DeliveryMonitoring>2</DeliveryMonitoring>\n"
-            "  <ObsolescencePeriod>020</ObsolescencePeriod>\n"
-            "</ApplicationHeaderBlock>\n"
-            "<UserHeaderBlock>\n"
-            "  <ServiceIdentifier>103v</ServiceIdentifier>\n"
-            "  <BankingPriority>113v</BankingPriority>\n"
-            "  <MessageUserReference>108v</MessageUserReference>\n"
-            "  <ValidationFlag>119v</ValidationFlag>\n"
-            "  <AddresseeInformation>115v</AddresseeInformation>\n"
-            "</UserHeaderBlock>\n"
-            "<TextBlock>\n"
-            "  <Field Tag=\"20C\" Qualifier=\"SEME\" ShortDesc=\"Sender&apos;s Reference\" >\n"
-            "  <Line LineNumber=\"1\" >\n"
-            "    <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"REF1\" />\n"
-            "  </Line>\n"
-            "  </Field>\n"
-            "  <Sequence Tag=\"16R\" Name=\"GENL\" ShortDesc=\"General Information\" >\n"
-            "    <Field Tag=\"98A\" Qualifier=\"PREP\" ShortDesc=\"Preparation Date\" >\n"
-            "    <Line LineNumber=\"1\" >\n"
-            "      <Attribute AttrNumber=\"1\" Type=\"Date\" Value=\"20211231\" />\n"
-            "    </Line>\n"
-            "    </Field>\n"
-            "    <Sequence Tag=\"16R\" Name=\"LINK\" ShortDesc=\"Linkages\" >\n"
-            "      <Sequence Tag=\"16R\" Name=\"DEEP\" ShortDesc=\"\" >\n"
-            "        <Field Tag=\"70E\" Qualifier=\"\" ShortDesc=\"Narrative\" >\n"
-            "        <Line LineNumber=\"1\" >\n"
-            "          <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"A\" />\n"
-            "          <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1,5\" />\n"
-            "          <Attribute AttrNumber=\"3\" Type=\"Integer\" Value=\"42\" />\n"
-            "        </Line>\n"
-            "        <Line LineNumber=\"2\" >\n"
-            "        </Line>\n"
-            "        </Field>\n"
-            "      </Sequence>\n"
-            "    </Sequence>\n"
-            "  </Sequence>\n"
-            "  <Field Tag=\"19A\" Qualifier=\"SETT\" ShortDesc=\"Settlement Amount\" >\n"
-            "  <Line LineNumber=\"1\" >\n"
-            "    <Attribute AttrNumber=\"1\" Type=\"Currency\" Value=\"EUR\" />\n"
-            "    <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1000,\" />\n"
-            "  </Line>\n"
-            "  </Field>\n"
-            "</TextBlock>\n"
-            "<TrailerBlock>\n"
-            "  <CHK-Trailer>ABCDEF123456</CHK-Trailer>\n"
-            "  <PDE-Trailer>x</PDE-Trailer>\n"
-            "  <MRF-Trailer>y</MRF-Trailer>\n"
-            "</TrailerBlock>\n"
-            "</SwiftMessage>\n");
+  EXPECT_EQ(
+      GetSwiftMessageXml(FullMessage()),
+      "<SwiftMessage Type=\"MT515\" Description=\"Client Confirmation of Purchase or Sale\" Num=\"7\" >\n"
+      "<BasicHeaderBlock>\n"
+      "  <BlockIdentifier>1</BlockIdentifier>\n"
+      "  <ApplicationIdentifier>F</ApplicationIdentifier>\n"
+      "  <ServiceIdentifier>01</ServiceIdentifier>\n"
+      "  <LTAddress>BANKBEBBAXXX</LTAddress>\n"
+      "  <SessionNumber>2222</SessionNumber>\n"
+      "  <SequenceNumber>123456</SequenceNumber>\n"
+      "</BasicHeaderBlock>\n"
+      "<ApplicationHeaderBlock>\n"
+      "  <BlockIdentifier>2</BlockIdentifier>\n"
+      "  <InputOutputIdentifier>I</InputOutputIdentifier>\n"
+      "  <MessageType>515</MessageType>\n"
+      "  <MessagePriority>N</MessagePriority>\n"
+      "  <ReceiversAddress>BANKDEFFXXXX</ReceiversAddress>\n"
+      "  <DeliveryMonitoring>2</DeliveryMonitoring>\n"
+      "  <ObsolescencePeriod>020</ObsolescencePeriod>\n"
+      "</ApplicationHeaderBlock>\n"
+      "<UserHeaderBlock>\n"
+      "  <ServiceIdentifier>103v</ServiceIdentifier>\n"
+      "  <BankingPriority>113v</BankingPriority>\n"
+      "  <MessageUserReference>108v</MessageUserReference>\n"
+      "  <ValidationFlag>119v</ValidationFlag>\n"
+      "  <AddresseeInformation>115v</AddresseeInformation>\n"
+      "</UserHeaderBlock>\n"
+      "<TextBlock>\n"
+      "  <Field Tag=\"20C\" Qualifier=\"SEME\" ShortDesc=\"Sender&apos;s Reference\" >\n"
+      "  <Line LineNumber=\"1\" >\n"
+      "    <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"REF1\" />\n"
+      "  </Line>\n"
+      "  </Field>\n"
+      "  <Sequence Tag=\"16R\" Name=\"GENL\" ShortDesc=\"General Information\" >\n"
+      "    <Field Tag=\"98A\" Qualifier=\"PREP\" ShortDesc=\"Preparation Date\" >\n"
+      "    <Line LineNumber=\"1\" >\n"
+      "      <Attribute AttrNumber=\"1\" Type=\"Date\" Value=\"20211231\" />\n"
+      "    </Line>\n"
+      "    </Field>\n"
+      "    <Sequence Tag=\"16R\" Name=\"LINK\" ShortDesc=\"Linkages\" >\n"
+      "      <Sequence Tag=\"16R\" Name=\"DEEP\" ShortDesc=\"\" >\n"
+      "        <Field Tag=\"70E\" Qualifier=\"\" ShortDesc=\"Narrative\" >\n"
+      "        <Line LineNumber=\"1\" >\n"
+      "          <Attribute AttrNumber=\"1\" Type=\"String\" Value=\"A\" />\n"
+      "          <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1,5\" />\n"
+      "          <Attribute AttrNumber=\"3\" Type=\"Integer\" Value=\"42\" />\n"
+      "        </Line>\n"
+      "        <Line LineNumber=\"2\" >\n"
+      "        </Line>\n"
+      "        </Field>\n"
+      "      </Sequence>\n"
+      "    </Sequence>\n"
+      "  </Sequence>\n"
+      "  <Field Tag=\"19A\" Qualifier=\"SETT\" ShortDesc=\"Settlement Amount\" >\n"
+      "  <Line LineNumber=\"1\" >\n"
+      "    <Attribute AttrNumber=\"1\" Type=\"Currency\" Value=\"EUR\" />\n"
+      "    <Attribute AttrNumber=\"2\" Type=\"Numeric\" Value=\"1000,\" />\n"
+      "  </Line>\n"
+      "  </Field>\n"
+      "</TextBlock>\n"
+      "<TrailerBlock>\n"
+      "  <CHK-Trailer>ABCDEF123456</CHK-Trailer>\n"
+      "  <PDE-Trailer>x</PDE-Trailer>\n"
+      "  <MRF-Trailer>y</MRF-Trailer>\n"
+      "</TrailerBlock>\n"
+      "</SwiftMessage>\n");
 }
 
 TEST(XmlExportText, RejectedMessageShowsHeadersAndNoErrorsOrItems) {
@@ -127,61 +131,103 @@ TEST(XmlExportText, RejectedMessageShowsHeadersAndNoErrorsOrItems) {
   EXPECT_EQ(xml.find("corrupt"), std::string::npos);
 }
 
+// Header and basic header values are written even when empty, unlike the
+// user header and trailer values.
+TEST(XmlExportText, MessageWithoutHeaderTextsWritesEmptyHeaderValues) {
+  SwiftParsedMessage m;
+  const std::string xml = GetSwiftMessageXml(m);
+  EXPECT_EQ(Section(xml, "<BasicHeaderBlock>\n", "</UserHeaderBlock>\n"),
+            "<BasicHeaderBlock>\n"
+            "  <BlockIdentifier></BlockIdentifier>\n"
+            "  <ApplicationIdentifier></ApplicationIdentifier>\n"
+            "  <ServiceIdentifier></ServiceIdentifier>\n"
+            "  <LTAddress></LTAddress>\n"
+            "  <SessionNumber></SessionNumber>\n"
+            "  <SequenceNumber></SequenceNumber>\n"
+            "</BasicHeaderBlock>\n"
+            "<ApplicationHeaderBlock>\n"
+            "  <BlockIdentifier></BlockIdentifier>\n"
+            "  <InputOutputIdentifier></InputOutputIdentifier>\n"
+            "  <MessageType></MessageType>\n"
+            "  <MessagePriority></MessagePriority>\n"
+            "  <ReceiversAddress></ReceiversAddress>\n"
+            "  <DeliveryMonitoring></DeliveryMonitoring>\n"
+            "  <ObsolescencePeriod></ObsolescencePeriod>\n"
+            "</ApplicationHeaderBlock>\n"
+            "<UserHeaderBlock>\n"
+            "</UserHeaderBlock>\n");
+}
+
 TEST(XmlExportText, DirectionDecidesTheApplicationHeaderValues) {
   const std::string outputValues =
       "  <InputTime>1200211231</InputTime>\n"
-      "  <MIR>211231BANKBEBBAXXX2222123456</MIR>\n"
+      "  <MIR>BANKBEBBAXXX2222123456</MIR>\n"
       "  <OutputDate>211231</OutputDate>\n"
       "  <OutputTime>1201</OutputTime>\n";
   const std::string inputValues =
       "  <ReceiversAddress>BANKDEFFXXXX</ReceiversAddress>\n"
       "  <DeliveryMonitoring>2</DeliveryMonitoring>\n"
       "  <ObsolescencePeriod>020</ObsolescencePeriod>\n";
+  const std::string noInputValues =
+      "  <ReceiversAddress></ReceiversAddress>\n"
+      "  <DeliveryMonitoring></DeliveryMonitoring>\n"
+      "  <ObsolescencePeriod></ObsolescencePeriod>\n";
   struct Case {
+    const char* block;
     const char* identifier;
-    bool output;
+    const char* type;
+    const char* priority;
+    const std::string& values;
   };
-  for (const Case& c : {Case{"O", true}, Case{"I", false}, Case{"", false}, Case{"o", false}, Case{"O ", false}}) {
+  const Case cases[] = {
+      {"{2:O5151200211231BANKBEBBAXXX22221234562112311201N}", "O", "515", "N", outputValues},
+      {"{2:I515BANKDEFFXXXXN2020}", "I", "515", "N", inputValues},
+      // Any identifier other than exactly "O" gives the input values, also
+      // when the output values could be cut from the header as well.
+      {"{2:", "", "", "", noInputValues},
+      {"{2:o515BANKDEFFXXXXN2020}", "o", "515", "N", inputValues},
+      {"{2: 515BANKDEFFXXXXN2020}", " ", "515", "N", inputValues},
+  };
+  for (const Case& c : cases) {
     SwiftParsedMessage m = InputMessage();
-    m.applicationHeader.inputOutputIdentifier = c.identifier;
-    m.applicationHeader.inputTime = "1200211231";
-    m.applicationHeader.mir = "211231BANKBEBBAXXX2222123456";
-    m.applicationHeader.outputDate = "211231";
-    m.applicationHeader.outputTime = "1201";
+    m.SetBlockText(SwiftParsedMessage::kApplicationHeader, c.block);
     EXPECT_EQ(Section(GetSwiftMessageXml(m), "<ApplicationHeaderBlock>\n", "</ApplicationHeaderBlock>\n"),
               "<ApplicationHeaderBlock>\n"
               "  <BlockIdentifier>2</BlockIdentifier>\n"
               "  <InputOutputIdentifier>" +
-                  std::string(c.identifier) +
-                  "</InputOutputIdentifier>\n"
-                  "  <MessageType>515</MessageType>\n"
-                  "  <MessagePriority>N</MessagePriority>\n" +
-                  (c.output ? outputValues : inputValues) + "</ApplicationHeaderBlock>\n")
+                  std::string(c.identifier) + "</InputOutputIdentifier>\n  <MessageType>" + c.type +
+                  "</MessageType>\n  <MessagePriority>" + c.priority + "</MessagePriority>\n" + c.values +
+                  "</ApplicationHeaderBlock>\n")
         << "identifier '" << c.identifier << "'";
   }
 }
 
 TEST(XmlExportText, AttributesAreNumberedByPositionAndNamedByDataType) {
-  FieldLine line;
+  LineDraft line;
   const char* names[] = {"String", "Numeric", "Integer", "Date", "DateTime", "Time", "Currency", "Undef", "Undef"};
   const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
   std::string expected;
   for (int i = 0; i < 9; ++i) {
-    LineAttribute& a = line.attributes.emplace_back();
+    AttributeDraft& a = line.attributes.emplace_back();
     a.dataType = codes[i];
     a.value = "v" + std::to_string(i);
     a.number = 100 - i;  // stored numbers are not what is written
     expected += "   <Attribute AttrNumber=\"" + std::to_string(i + 1) + "\" Type=\"" + names[i] + "\" Value=\"v" +
                 std::to_string(i) + "\" />\n";
   }
-  EXPECT_EQ(GetLineAttributesXml(line, 3), expected);
-  EXPECT_EQ(GetLineAttributesXml(FieldLine{}, 3), "");
+  SwiftParsedMessage m;
+  FieldDraft field;
+  field.lines = {line, LineDraft{}};
+  const FieldItem added(&m, m.AddItem(field));
+  EXPECT_EQ(GetLineAttributesXml(added.lines()[0], 3), expected);
+  EXPECT_EQ(GetLineAttributesXml(added.lines()[1], 3), "");
 }
 
 TEST(XmlExportText, ItemIndentationFollowsDepthFromAnyStart) {
-  SequenceItem outer = Sequence("16R", "A", "");
-  SequenceItem& inner = outer.AddChild(Sequence("16R", "B", ""));
-  inner.AddChild(Field("35B", "", "", {{{"X", 0}}}));
+  SwiftParsedMessage m;
+  const MessageItem outer = m.Item(m.AddItem(Sequence("16R", "A", "")));
+  const std::uint32_t inner = m.AddChild(outer.index(), Sequence("16R", "B", ""));
+  m.AddChild(inner, Field("35B", "", "", {{{"X", 0}}}));
   const std::string expected =
       "<Sequence Tag=\"16R\" Name=\"A\" ShortDesc=\"\" >\n"
       "  <Sequence Tag=\"16R\" Name=\"B\" ShortDesc=\"\" >\n"
@@ -208,11 +254,10 @@ TEST(XmlExportText, EveryTextValueIsEntityEncoded) {
   SwiftParsedMessage m = InputMessage();
   m.messageType = "MT<5>";
   m.description = "Buy & \"Sell\"";
-  m.basicHeader.ltAddress = "<&>";
-  m.userHeader.messageUserReference = "a'b";
-  m.trailer.chk = "1<2";
-  SequenceItem& seq = m.AddItem(Sequence("16&R", "GE\"NL", "x<y"));
-  seq.AddChild(Field("7<0", "Q&'", "d>", {{{"\"'&<>", 0}}}));
+  // The LT address is the whole rest of this short basic header.
+  m.SetBlockTexts("{1:F01<&>", kInputApplicationHeader, "{3:{108:a'b}}", "", "{5:{CHK:1<2}}");
+  const std::uint32_t seq = m.AddItem(Sequence("16&R", "GE\"NL", "x<y"));
+  m.AddChild(seq, Field("7<0", "Q&'", "d>", {{{"\"'&<>", 0}}}));
   const std::string xml = GetSwiftMessageXml(m);
   EXPECT_EQ(xml.substr(0, xml.find('\n')),
             "<SwiftMessage Type=\"MT&lt;5&gt;\" Description=\"Buy &amp; &quot;Sell&quot;\" Num=\"1\" >");
@@ -235,10 +280,10 @@ TEST(XmlExportText, EveryTextValueIsEntityEncoded) {
 TEST(XmlExportText, EncodingMatchesTheSharedEncoder) {
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  FieldLine line;
-  line.attributes.emplace_back().value = all;
-  EXPECT_EQ(GetLineAttributesXml(line, 0),
-            "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + generaltools::XmlEntitiesEncode(all) + "\" />\n");
+  SwiftParsedMessage m;
+  EXPECT_EQ(GetLineAttributesXml(LineWithValue(m, all), 0),
+            "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + generaltools::XmlEntitiesEncode(all) +
+                "\" />\n");
 }
 
 // Values longer than the shared encoder's limit are still written whole.
@@ -247,8 +292,8 @@ TEST(XmlExportText, LongValuesAreEncodedWhole) {
   value[9999] = '&';
   value[10000] = '<';
   value[25000] = '>';
-  FieldLine line;
-  line.attributes.emplace_back().value = value;
+  SwiftParsedMessage m;
+  const FieldLine line = LineWithValue(m, value);
   std::string encoded = value;
   encoded.replace(25000, 1, "&gt;");
   encoded.replace(10000, 1, "&lt;");
