@@ -31,42 +31,66 @@ void AppendNumber(std::string& text, int number) {
   text.append(digits, result.ptr);
 }
 
-// Holds the reference key's common part (type/release/qualifier/tag/qualifierSeq/)
-// in the buffer and completes it per attribute.
-class RefKeyBuilder {
+// The labels of one field's attributes: taken from the buffer's cache, or
+// made once (the reference key is type/release/qualifier/tag/qualifierSeq/number).
+class LabelSource {
  public:
-  RefKeyBuilder(std::string& buffer, std::string_view messageType, std::string_view release,
-                std::string_view qualifierKey, std::string_view tag, int qualifierSeq)
-      : buffer_(buffer) {
-    buffer_.assign(messageType);
-    buffer_ += '/';
-    buffer_ += release;
-    buffer_ += '/';
-    if (qualifierKey.size() > 9) buffer_ += qualifierKey.substr(9);
-    buffer_ += '/';
-    buffer_ += tag;
-    buffer_ += '/';
-    AppendNumber(buffer_, qualifierSeq);
-    buffer_ += '/';
-    prefix_ = buffer_.size();
+  LabelSource(DecompositionBuffer& buffer, std::string_view messageType, std::string_view release,
+              std::string_view qualifierKey, const StateTableRow& row, std::string_view tag, int qualifierSeq)
+      : buffer_(buffer),
+        messageType_(messageType),
+        release_(release),
+        qualifierKey_(qualifierKey),
+        row_(&row),
+        tag_(tag),
+        qualifierSeq_(qualifierSeq) {
+    if (buffer_.labelType != messageType || buffer_.labelRelease != release) {
+      buffer_.labels.clear();
+      buffer_.labelType.assign(messageType);
+      buffer_.labelRelease.assign(release);
+    }
+    for (std::size_t i = 0; i < tag.size() && i < 7; ++i) tagKey_ = tagKey_ << 8 | static_cast<unsigned char>(tag[i]);
+    tagKey_ = tagKey_ << 8 | static_cast<std::uint8_t>(tag.size());
   }
-  SharedText For(int number) {
-    buffer_.resize(prefix_);
-    AppendNumber(buffer_, number);
-    return SharedText(std::string_view(buffer_));
+
+  std::uint32_t For(const void* detail, SharedText description, int number) {
+    const AttributeLabelKey key{detail, row_, tagKey_, qualifierSeq_};
+    if (auto found = buffer_.labels.find(key); found != buffer_.labels.end()) return found->second;
+    std::string& text = buffer_.refKey;
+    text.assign(messageType_);
+    text += '/';
+    text += release_;
+    text += '/';
+    if (qualifierKey_.size() > 9) text += qualifierKey_.substr(9);
+    text += '/';
+    text += tag_;
+    text += '/';
+    AppendNumber(text, qualifierSeq_);
+    text += '/';
+    AppendNumber(text, number);
+    const std::uint32_t label = AttributeLabel::Intern({description, SharedText(std::string_view(text))});
+    buffer_.labels.emplace(key, label);
+    return label;
   }
 
  private:
-  std::string& buffer_;
-  std::size_t prefix_ = 0;
+  DecompositionBuffer& buffer_;
+  std::string_view messageType_;
+  std::string_view release_;
+  std::string_view qualifierKey_;
+  const StateTableRow* row_;
+  std::string_view tag_;
+  int qualifierSeq_;
+  std::uint64_t tagKey_ = 0;
 };
 
 // `captured` is what the pattern took from the line: when the value is still
 // that, the attribute points into the line instead of holding a copy.
+template <class DetailRow>
 void Append(SwiftParsedMessage& message, const FieldLine& line, const std::string& value, std::string_view captured,
-            SharedText description, int dataType, int number, RefKeyBuilder& refKeys) {
-  message.AddAttribute(line.index(), value == captured ? captured : std::string_view(value), description,
-                       refKeys.For(number), dataType, number);
+            const DetailRow& row, int dataType, int number, LabelSource& labels) {
+  message.AddAttribute(line.index(), value == captured ? captured : std::string_view(value),
+                       labels.For(&row, row.Label(), number), dataType, number);
 }
 
 bool RowAppliesTo(const FieldDetailRow& row, std::size_t lineNumber, std::size_t lineCount) {
@@ -89,7 +113,7 @@ void Reject(SwiftParsedMessage& message, std::string& errorText) {
 
 int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view messageType, const FieldItem& field,
                               std::span<const FieldDetailRow> rows, const CurrencyMap& currencies,
-                              const ParserSettings& settings, DecompositionBuffer& buffer, RefKeyBuilder& refKeys) {
+                              const ParserSettings& settings, DecompositionBuffer& buffer, LabelSource& labels) {
   const LineRange lines = field.lines();
   const std::size_t lineCount = lines.size();
   std::string& value = buffer.value;
@@ -127,7 +151,7 @@ int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view mess
                 .matched) {
           value.insert(value.begin(), '-');
         }
-        Append(message, line, value, captured, row.Label(), MapDetailType(row.FLDType), row.FLDSeqNum, refKeys);
+        Append(message, line, value, captured, row, MapDetailType(row.FLDType), row.FLDSeqNum, labels);
       }
       if (consumed) break;
     }
@@ -157,7 +181,7 @@ bool MultiLineValue(const MLDetailRow& row, std::string_view line, std::string& 
 
 void DecomposeWithMultiLineDetails(SwiftParsedMessage& message, const FieldItem& field,
                                    std::span<const MLDetailRow> rows, DecompositionBuffer& buffer,
-                                   RefKeyBuilder& refKeys) {
+                                   LabelSource& labels) {
   const LineRange lines = field.lines();
   const std::size_t lineCount = lines.size();
   std::string_view captured;
@@ -177,8 +201,8 @@ void DecomposeWithMultiLineDetails(SwiftParsedMessage& message, const FieldItem&
       if (!key.matched) continue;
       bool consumed = false;
       if (MultiLineValue(row, line.value(), value, &captured, &consumed)) {
-        Append(message, line, value, captured, row.Label(), MapDetailType(row.MLNFldType), row.MLNDetailSeq,
-               refKeys);
+        Append(message, line, value, captured, row, MapDetailType(row.MLNFldType), row.MLNDetailSeq,
+               labels);
         buffer.received[i] = 1;
       }
       if (consumed) buffer.consumed[i] = 1;
@@ -196,8 +220,8 @@ void DecomposeWithMultiLineDetails(SwiftParsedMessage& message, const FieldItem&
     for (const MLDetailRow& row : rows) {
       if (row.MLNFixNum == 0 || row.MLNFixNum != target) continue;
       if (MultiLineValue(row, line.value(), value, &captured, nullptr)) {
-        Append(message, line, value, captured, row.Label(), MapDetailType(row.MLNFldType), row.MLNDetailSeq,
-               refKeys);
+        Append(message, line, value, captured, row, MapDetailType(row.MLNFldType), row.MLNDetailSeq,
+               labels);
       }
       break;
     }
@@ -226,11 +250,9 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
                    const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
                    const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
                    const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
-  (void)row;  // the accepting row's qualifier key arrives as qualifierKey
   if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
 
-  RefKeyBuilder refKeys(buffer.refKey, messageType, settings.standardsRelease, qualifierKey, tag,
-                        field.qualifierSeq());
+  LabelSource labels(buffer, messageType, settings.standardsRelease, qualifierKey, row, tag, field.qualifierSeq());
 
   std::string& key = buffer.key;
   key.assign(messageType);
@@ -241,12 +263,12 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
   if (underscore != std::string_view::npos) key += qualifierKey.substr(underscore + 1);
   const auto mlRows = ruleSet.mlDetails.Find(key);
   if (!mlRows.empty()) {
-    DecomposeWithMultiLineDetails(message, field, mlRows, buffer, refKeys);
+    DecomposeWithMultiLineDetails(message, field, mlRows, buffer, labels);
     return 0;
   }
 
   auto rows = ruleSet.extraFieldDetails.empty() ? std::span<const FieldDetailRow>()
                                                 : ruleSet.extraFieldDetails.Find(tag);
   if (rows.empty()) rows = ruleSet.fieldDetails.Find(tag);
-  return DecomposeWithFieldDetails(message, messageType, field, rows, currencies, settings, buffer, refKeys);
+  return DecomposeWithFieldDetails(message, messageType, field, rows, currencies, settings, buffer, labels);
 }

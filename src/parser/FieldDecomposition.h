@@ -33,7 +33,10 @@
 // allocates only what the attributes themselves keep. Single-threaded use.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +45,35 @@
 #include "rules/RuleContainers.h"
 #include "rules/RuleSet.h"
 
+// Where an attribute's label (description and reference key) comes from: the
+// detail row, the accepting state row, the field's tag (first eight
+// characters and length) and its qualifierSeq, for one message type and
+// release.
+struct AttributeLabelKey {
+  const void* detail;
+  const void* row;
+  std::uint64_t tag;
+  int qualifierSeq;
+  friend bool operator==(const AttributeLabelKey&, const AttributeLabelKey&) = default;
+};
+struct AttributeLabelKeyHash {
+  std::size_t operator()(const AttributeLabelKey& k) const noexcept {
+    std::size_t h = std::hash<const void*>()(k.detail);
+    h = h * 31 + std::hash<const void*>()(k.row);
+    h = h * 31 + std::hash<std::uint64_t>()(k.tag);
+    return h * 31 + static_cast<std::size_t>(k.qualifierSeq);
+  }
+};
+
 // Scratch space reused by every DecomposeField call of one parser.
 class DecompositionBuffer {
  public:
+  // Interned labels, valid while the rule rows live (a parser keeps its rule
+  // sets); emptied when the message type or release changes.
+  std::unordered_map<AttributeLabelKey, std::uint32_t, AttributeLabelKeyHash> labels;
+  std::string labelType;
+  std::string labelRelease;
+
   std::string value;    // the captured value being worked on
   std::string currency; // the currency met last in the current line
   std::string key;      // multi-line detail key

@@ -158,6 +158,15 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
 
   SwiftRawMessageList list;
   if (ReadInput(import, path, options, list) != 0) return -1;
+  // The block texts stay where the splitter stored them: the messages point
+  // into them.
+  storage_ = std::make_shared<MessageStorage>();
+  storage_->texts = std::move(list.texts());
+  // The messages keep the storage; the parser lets go of it with the file.
+  struct LetGo {
+    std::shared_ptr<MessageStorage>& storage;
+    ~LetGo() { storage.reset(); }
+  } letGo{storage_};
   // Messages are built in place; growing the list would move every one of them.
   import.messages.reserve(static_cast<std::size_t>(chunkWriter_ != nullptr ? std::min(list.count(), kChunkSize)
                                                                            : list.count()));
@@ -260,7 +269,9 @@ void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, 
     message.fileOffset = raw.startOffset;
     message.fileLength = raw.length;
     message.number = number;
-    message.SetBlockTexts(raw.basicHeaderBlock.value_or(std::string_view()),
+    message.UseBuffers(std::move(treeBuffers_));
+    if (!storage_) storage_ = std::make_shared<MessageStorage>();
+    message.SetBlockTexts(storage_, raw.basicHeaderBlock.value_or(std::string_view()),
                           raw.applicationHeaderBlock.value_or(std::string_view()),
                           raw.userHeaderBlock.value_or(std::string_view()), raw.textBlock.value_or(std::string_view()),
                           raw.trailerBlock.value_or(std::string_view()));
@@ -269,6 +280,7 @@ void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, 
       ParseTextBlock(import, message, message.TextBlockText(), number);
     }
     RunBlockChecks(message, import, number, blockChecks_);
+    treeBuffers_ = message.Freeze();
     if (message.loadError == 1 && import.errorCount == rejectedBefore) ++import.errorCount;
     ++import.messageCount;
   } catch (const std::exception& e) {

@@ -122,6 +122,10 @@ class SwiftParser {
   PreprocessPlugin preprocess_;
   RulePlugins rulePlugins_;
   DecompositionBuffer buffer_;
+  // The texts and records of the messages of the file being parsed.
+  std::shared_ptr<MessageStorage> storage_;
+  // Record buffers handed from one message being built to the next.
+  std::unique_ptr<tree::TreeBuffers> treeBuffers_;
   bool preprocessNoticeLogged_ = false;
   std::function<void(const ParseProgress&)> progress_;
   ImportChunkWriter* chunkWriter_ = nullptr;

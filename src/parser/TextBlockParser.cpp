@@ -445,12 +445,12 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   return 0;
 }
 
-const ItemSpec* TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
+std::uint32_t TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
                                              std::string_view shortDescription, std::string_view longDescription) {
   const SpecKey key{&row, source};
   auto found = specs_.find(key);
   if (found == specs_.end()) {
-    const ItemSpec* spec = ItemSpec::Intern({SharedText(row.FSMTagValue), SharedText(row.FSMTagNo), SharedText(),
+    const std::uint32_t spec = ItemSpec::Intern({SharedText(row.FSMTagValue), SharedText(row.FSMTagNo), SharedText(),
                                              SharedText(shortDescription), SharedText(longDescription)});
     found = specs_.emplace(key, SpecEntry{spec, true}).first;
   }

@@ -96,7 +96,7 @@ class TextBlockParser {
   std::uint32_t NewSequence(SwiftParsedMessage& message, const StateTableRow& row, bool repeated, int level);
   // The shared spec of a field taken by the row, described by `source` (a
   // qualifier or description row, or none).
-  const ItemSpec* FieldSpecOf(const StateTableRow& row, const void* source, std::string_view shortDescription,
+  std::uint32_t FieldSpecOf(const StateTableRow& row, const void* source, std::string_view shortDescription,
                               std::string_view longDescription);
   void Fail(SwiftParsedMessage& message, const std::string& offending, const std::string& text,
             const std::string& hint, int line, const std::string& tagNo) {
@@ -132,7 +132,7 @@ class TextBlockParser {
     }
   };
   struct SpecEntry {
-    const ItemSpec* spec;
+    std::uint32_t spec;  // ItemSpec index
     bool described;
   };
   std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;

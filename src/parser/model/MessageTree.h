@@ -5,19 +5,21 @@
 //
 // Hundreds of thousands of messages are held at once, so a record holds what
 // differs between messages and points to what every message of a type shares:
-// the texts an item takes from the rule tables are one interned ItemSpec, line
-// and attribute values are offsets into the message's text block (or into its
-// value store when a value is not a piece of the text block). Records are
-// plain values: copying a message copies them and keeps every index valid.
+// the texts an item or attribute takes from the rule tables are one interned
+// spec or label, line and attribute values are offsets into the message's text
+// block (or into its value store when a value is not a piece of the text
+// block). Records are plain values and refer to each other by index.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "parser/model/SharedText.h"
 
-// What an item takes from the rule tables. Interned: equal specs share one
-// process-wide copy that is never freed (the pool grows with the distinct
-// combinations seen, which the rule tables bound).
+// What an item takes from the rule tables. Interned in a process-wide table
+// that only grows (with the distinct combinations seen, which the rule tables
+// bound); records hold the index. Index 0 is the empty spec.
 struct ItemSpec {
   SharedText tag;    // field tag without colons, e.g. 16R
   SharedText tagNo;  // FSMTagNo
@@ -25,8 +27,20 @@ struct ItemSpec {
   SharedText shortDescription;
   SharedText longDescription;
 
-  static const ItemSpec* Intern(const ItemSpec& spec);
+  static std::uint32_t Intern(const ItemSpec& spec);
+  static const ItemSpec& At(std::uint32_t index) noexcept;
   friend bool operator==(const ItemSpec&, const ItemSpec&) = default;
+};
+
+// The description and reference key of an attribute, interned like ItemSpec.
+// Index 0 is the empty label.
+struct AttributeLabel {
+  SharedText description;  // FLDItemLabel or MLNDesc
+  SharedText refKey;       // stored as ATRRefKey
+
+  static std::uint32_t Intern(const AttributeLabel& label);
+  static const AttributeLabel& At(std::uint32_t index) noexcept;
+  friend bool operator==(const AttributeLabel&, const AttributeLabel&) = default;
 };
 
 namespace tree {
@@ -42,7 +56,7 @@ struct TextRef {
 };
 
 struct ItemRecord {
-  const ItemSpec* spec = nullptr;
+  std::uint32_t spec = 0;       // ItemSpec index
   std::uint32_t next = kNone;   // next sibling
   std::uint32_t first = kNone;  // field: first line record; sequence: first child
   std::uint32_t last = kNone;   // sequence: last child
@@ -63,11 +77,24 @@ struct LineRecord {
 
 struct AttributeRecord {
   TextRef value;
-  SharedText description;
-  SharedText refKey;
+  std::uint32_t label = 0;  // AttributeLabel index
   std::uint32_t next = kNone;
   std::int16_t number = 0;
   std::uint8_t dataType = 0;
+};
+
+// The growing records of a message being built.
+struct TreeBuffers {
+  std::vector<ItemRecord> items;
+  std::vector<LineRecord> lines;
+  std::vector<AttributeRecord> attributes;
+  std::string values;
+  void Clear() noexcept {
+    items.clear();
+    lines.clear();
+    attributes.clear();
+    values.clear();
+  }
 };
 
 }  // namespace tree

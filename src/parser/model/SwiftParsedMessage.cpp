@@ -1,12 +1,149 @@
 #include "parser/model/SwiftParsedMessage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "app/SException.h"
 #include "blocks/HeaderValues.h"
+
+namespace {
+
+template <class Records>
+std::uint32_t NextIndex(const Records& records) {
+  if (records.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message tree too large.");
+  return static_cast<std::uint32_t>(records.size());
+}
+
+bool Within(std::string_view text, const char* base, std::size_t size) {
+  return base != nullptr && text.data() >= base && text.data() + text.size() <= base + size;
+}
+
+template <class T>
+T* CopyInto(ModelArena& arena, const std::vector<T>& records) {
+  if (records.empty()) return nullptr;
+  void* memory = arena.Allocate(records.size() * sizeof(T), alignof(T));
+  std::memcpy(memory, records.data(), records.size() * sizeof(T));
+  return static_cast<T*>(memory);
+}
+
+}  // namespace
+
+SwiftParsedMessage::SwiftParsedMessage(const SwiftParsedMessage& other)
+    : messageId(other.messageId),
+      importId(other.importId),
+      messageType(other.messageType),
+      description(other.description),
+      errorText(other.errorText),
+      errorPosition(other.errorPosition),
+      errorSource(other.errorSource),
+      loadError(other.loadError),
+      errorLine(other.errorLine),
+      errors(other.errors),
+      fileOffset(other.fileOffset),
+      fileLength(other.fileLength),
+      number(other.number),
+      matchKey(other.matchKey),
+      refKey(other.refKey),
+      xmlText(other.xmlText),
+      storage_(other.storage_),
+      blocks_(other.blocks_),
+      items_(other.items_),
+      lines_(other.lines_),
+      attributes_(other.attributes_),
+      values_(other.values_),
+      itemCount_(other.itemCount_),
+      lineCount_(other.lineCount_),
+      attributeCount_(other.attributeCount_),
+      valuesSize_(other.valuesSize_),
+      firstTop_(other.firstTop_),
+      lastTop_(other.lastTop_),
+      topCount_(other.topCount_) {
+  if (other.building_) {
+    building_ = std::make_unique<tree::TreeBuffers>(*other.building_);
+    Sync();
+  }
+}
+
+SwiftParsedMessage& SwiftParsedMessage::operator=(const SwiftParsedMessage& other) {
+  if (this != &other) {
+    SwiftParsedMessage copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+SwiftParsedMessage::SwiftParsedMessage(SwiftParsedMessage&& other) noexcept
+    : messageId(std::move(other.messageId)),
+      importId(std::move(other.importId)),
+      messageType(std::move(other.messageType)),
+      description(other.description),
+      errorText(std::move(other.errorText)),
+      errorPosition(std::move(other.errorPosition)),
+      errorSource(std::move(other.errorSource)),
+      loadError(other.loadError),
+      errorLine(other.errorLine),
+      errors(std::move(other.errors)),
+      fileOffset(other.fileOffset),
+      fileLength(other.fileLength),
+      number(other.number),
+      matchKey(std::move(other.matchKey)),
+      refKey(std::move(other.refKey)),
+      xmlText(std::move(other.xmlText)) {
+  TakeFrom(other);
+}
+
+SwiftParsedMessage& SwiftParsedMessage::operator=(SwiftParsedMessage&& other) noexcept {
+  if (this != &other) {
+    messageId = std::move(other.messageId);
+    importId = std::move(other.importId);
+    messageType = std::move(other.messageType);
+    description = other.description;
+    errorText = std::move(other.errorText);
+    errorPosition = std::move(other.errorPosition);
+    errorSource = std::move(other.errorSource);
+    loadError = other.loadError;
+    errorLine = other.errorLine;
+    errors = std::move(other.errors);
+    fileOffset = other.fileOffset;
+    fileLength = other.fileLength;
+    number = other.number;
+    matchKey = std::move(other.matchKey);
+    refKey = std::move(other.refKey);
+    xmlText = std::move(other.xmlText);
+    TakeFrom(other);
+  }
+  return *this;
+}
+
+// The buffers move with their heap blocks, so the pointers stay valid; the
+// source is left with an empty tree and no texts.
+void SwiftParsedMessage::TakeFrom(SwiftParsedMessage& other) noexcept {
+  storage_ = std::move(other.storage_);
+  blocks_ = other.blocks_;
+  building_ = std::move(other.building_);
+  items_ = other.items_;
+  lines_ = other.lines_;
+  attributes_ = other.attributes_;
+  values_ = other.values_;
+  itemCount_ = other.itemCount_;
+  lineCount_ = other.lineCount_;
+  attributeCount_ = other.attributeCount_;
+  valuesSize_ = other.valuesSize_;
+  firstTop_ = other.firstTop_;
+  lastTop_ = other.lastTop_;
+  topCount_ = other.topCount_;
+  other.blocks_ = {};
+  other.items_ = nullptr;
+  other.lines_ = nullptr;
+  other.attributes_ = nullptr;
+  other.values_ = nullptr;
+  other.itemCount_ = other.lineCount_ = other.attributeCount_ = other.valuesSize_ = 0;
+  other.firstTop_ = other.lastTop_ = tree::kNone;
+  other.topCount_ = 0;
+}
 
 void SwiftParsedMessage::RecordError(MessageError error) {
   errorSource = error.source;
@@ -19,32 +156,37 @@ void SwiftParsedMessage::RecordError(MessageError error) {
   errors.push_back(std::move(error));
 }
 
-std::string_view SwiftParsedMessage::BlockText(Block block) const noexcept {
-  const std::uint32_t begin = block == 0 ? 0 : blockEnds_[block - 1];
-  return std::string_view(blockTexts_).substr(begin, blockEnds_[block] - begin);
-}
-
 void SwiftParsedMessage::SetBlockTexts(std::string_view basicHeader, std::string_view applicationHeader,
                                        std::string_view userHeader, std::string_view textBlock,
                                        std::string_view trailer) {
-  const std::size_t total =
-      basicHeader.size() + applicationHeader.size() + userHeader.size() + textBlock.size() + trailer.size();
-  // Offsets into the texts are 31 bits (the top bit marks the value store).
-  if (total >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message text too large.");
-  ClearTree();
-  std::string texts;
-  texts.reserve(total);
   const std::string_view parts[kBlockCount] = {basicHeader, applicationHeader, userHeader, textBlock, trailer};
+  std::size_t total = 0;
+  for (std::string_view part : parts) total += part.size();
+  auto storage = std::make_shared<MessageStorage>();
+  storage->ownTexts.reserve(total);
+  for (std::string_view part : parts) storage->ownTexts.append(part);
+  std::string_view all = storage->ownTexts;
+  std::string_view views[kBlockCount];
   for (int b = 0; b < kBlockCount; ++b) {
-    texts.append(parts[b]);
-    blockEnds_[b] = static_cast<std::uint32_t>(texts.size());
+    views[b] = all.substr(0, parts[b].size());
+    all.remove_prefix(parts[b].size());
   }
-  blockTexts_ = std::move(texts);
+  SetBlockTexts(std::move(storage), views[0], views[1], views[2], views[3], views[4]);
+}
+
+void SwiftParsedMessage::SetBlockTexts(std::shared_ptr<MessageStorage> storage, std::string_view basicHeader,
+                                       std::string_view applicationHeader, std::string_view userHeader,
+                                       std::string_view textBlock, std::string_view trailer) {
+  // Offsets into the text block are 31 bits (the top bit marks the value store).
+  if (textBlock.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message text too large.");
+  ClearTree();
+  blocks_ = {basicHeader, applicationHeader, userHeader, textBlock, trailer};
+  storage_ = std::move(storage);
 }
 
 void SwiftParsedMessage::SetBlockText(Block block, std::string_view text) {
   std::string parts[kBlockCount];
-  for (int b = 0; b < kBlockCount; ++b) parts[b] = b == block ? std::string(text) : std::string(BlockText(Block(b)));
+  for (int b = 0; b < kBlockCount; ++b) parts[b] = b == block ? std::string(text) : std::string(blocks_[b]);
   SetBlockTexts(parts[0], parts[1], parts[2], parts[3], parts[4]);
 }
 
@@ -55,112 +197,173 @@ ApplicationHeaderRecord SwiftParsedMessage::ApplicationHeader() const {
 UserHeaderRecord SwiftParsedMessage::UserHeader() const { return ExtractUserHeaderValues(UserHeaderText()); }
 TrailerRecord SwiftParsedMessage::Trailer() const { return ExtractTrailerValues(TrailerText()); }
 
+void SwiftParsedMessage::Sync() noexcept {
+  items_ = building_->items.data();
+  lines_ = building_->lines.data();
+  attributes_ = building_->attributes.data();
+  values_ = building_->values.data();
+  itemCount_ = static_cast<std::uint32_t>(building_->items.size());
+  lineCount_ = static_cast<std::uint32_t>(building_->lines.size());
+  attributeCount_ = static_cast<std::uint32_t>(building_->attributes.size());
+  valuesSize_ = static_cast<std::uint32_t>(building_->values.size());
+}
+
+void SwiftParsedMessage::Thaw() {
+  if (building_) return;
+  auto buffers = std::make_unique<tree::TreeBuffers>();
+  buffers->items.assign(items_, items_ + itemCount_);
+  buffers->lines.assign(lines_, lines_ + lineCount_);
+  buffers->attributes.assign(attributes_, attributes_ + attributeCount_);
+  buffers->values.assign(values_ == nullptr ? "" : values_, valuesSize_);
+  building_ = std::move(buffers);
+  Sync();
+}
+
+void SwiftParsedMessage::UseBuffers(std::unique_ptr<tree::TreeBuffers> buffers) {
+  ClearTree();
+  if (!buffers) return;
+  buffers->Clear();
+  building_ = std::move(buffers);
+  Sync();
+}
+
+std::unique_ptr<tree::TreeBuffers> SwiftParsedMessage::Freeze() {
+  if (!building_) return nullptr;
+  if (!storage_) storage_ = std::make_shared<MessageStorage>();
+  ModelArena& arena = storage_->records;
+  tree::TreeBuffers& b = *building_;
+  items_ = CopyInto(arena, b.items);
+  lines_ = CopyInto(arena, b.lines);
+  attributes_ = CopyInto(arena, b.attributes);
+  char* values = nullptr;
+  if (!b.values.empty()) {
+    values = static_cast<char*>(arena.Allocate(b.values.size(), 1));
+    std::memcpy(values, b.values.data(), b.values.size());
+  }
+  values_ = values;
+  std::unique_ptr<tree::TreeBuffers> emptied = std::move(building_);
+  emptied->Clear();
+  return emptied;
+}
+
 tree::TextRef SwiftParsedMessage::StoreText(std::string_view text) {
   if (text.empty()) return {};
-  const char* base = blockTexts_.data();
-  if (text.data() >= base && text.data() + text.size() <= base + blockTexts_.size()) {
-    return {static_cast<std::uint32_t>(text.data() - base), static_cast<std::uint32_t>(text.size())};
+  const std::string_view block = blocks_[kTextBlock];
+  if (Within(text, block.data(), block.size())) {
+    return {static_cast<std::uint32_t>(text.data() - block.data()), static_cast<std::uint32_t>(text.size())};
   }
   // A value taken from a stored value (a line that held inner carriage
   // returns) is already there; appending it could move it while it is read.
-  const char* store = valueStore_.data();
-  if (text.data() >= store && text.data() + text.size() <= store + valueStore_.size()) {
-    return {static_cast<std::uint32_t>(text.data() - store) | tree::TextRef::kInStore,
+  std::string& values = building_->values;
+  if (Within(text, values.data(), values.size())) {
+    return {static_cast<std::uint32_t>(text.data() - values.data()) | tree::TextRef::kInStore,
             static_cast<std::uint32_t>(text.size())};
   }
-  if (valueStore_.size() + text.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message values too large.");
-  const auto offset = static_cast<std::uint32_t>(valueStore_.size());
-  valueStore_.append(text);
+  if (values.size() + text.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message values too large.");
+  const auto offset = static_cast<std::uint32_t>(values.size());
+  values.append(text);
   return {offset | tree::TextRef::kInStore, static_cast<std::uint32_t>(text.size())};
 }
 
-namespace {
-
-template <class Records>
-std::uint32_t NextIndex(const Records& records) {
-  if (records.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message tree too large.");
-  return static_cast<std::uint32_t>(records.size());
-}
-
-}  // namespace
-
 std::uint32_t SwiftParsedMessage::NewField(std::string_view qualifier, int fieldLine,
                                            std::span<const std::string_view> lines) {
-  const std::uint32_t index = NextIndex(items_);
-  tree::ItemRecord& item = items_.emplace_back();
+  Thaw();
+  tree::TreeBuffers& b = *building_;
+  const std::uint32_t index = NextIndex(b.items);
+  tree::ItemRecord item;
   item.isField = true;
   item.qualifier = StoreText(qualifier);
   item.fieldLine = fieldLine;
-  item.first = static_cast<std::uint32_t>(lines_.size());
+  item.first = static_cast<std::uint32_t>(b.lines.size());
   item.count = static_cast<std::uint32_t>(lines.size());
-  for (std::string_view line : lines) lines_.push_back({StoreText(line)});
+  b.items.push_back(item);
+  for (std::string_view line : lines) b.lines.push_back({StoreText(line)});
+  Sync();
   return index;
 }
 
-std::uint32_t SwiftParsedMessage::NewSequence(const ItemSpec* spec, int level) {
-  const std::uint32_t index = NextIndex(items_);
-  tree::ItemRecord& item = items_.emplace_back();
+std::uint32_t SwiftParsedMessage::NewSequence(std::uint32_t spec, int level) {
+  Thaw();
+  const std::uint32_t index = NextIndex(building_->items);
+  tree::ItemRecord& item = building_->items.emplace_back();
   item.spec = spec;
   item.level = static_cast<std::int16_t>(level);
+  Sync();
   return index;
 }
 
 void SwiftParsedMessage::Attach(std::uint32_t item) {
-  if (item >= items_.size()) THROW_SEXCEPTION("Cannot add an empty item to a message.");
+  if (item >= itemCount_) THROW_SEXCEPTION("Cannot add an empty item to a message.");
+  Thaw();
   if (lastTop_ == tree::kNone) {
     firstTop_ = item;
   } else {
-    items_[lastTop_].next = item;
+    building_->items[lastTop_].next = item;
   }
   lastTop_ = item;
   ++topCount_;
 }
 
 void SwiftParsedMessage::Attach(std::uint32_t sequence, std::uint32_t item) {
-  if (item >= items_.size() || sequence >= items_.size() || items_[sequence].isField) {
+  if (item >= itemCount_ || sequence >= itemCount_ || items_[sequence].isField) {
     THROW_SEXCEPTION("Cannot add an empty item to a sequence.");
   }
-  tree::ItemRecord& parent = items_[sequence];
+  Thaw();
+  std::vector<tree::ItemRecord>& items = building_->items;
+  tree::ItemRecord& parent = items[sequence];
   if (parent.last == tree::kNone) {
     parent.first = item;
   } else {
-    items_[parent.last].next = item;
+    items[parent.last].next = item;
   }
   parent.last = item;
   ++parent.count;
 }
 
-void SwiftParsedMessage::AddAttribute(std::uint32_t line, std::string_view value, SharedText label,
-                                      SharedText key, int dataType, int detailNumber) {
-  const std::uint32_t index = NextIndex(attributes_);
-  tree::AttributeRecord& attribute = attributes_.emplace_back();
+void SwiftParsedMessage::AddAttribute(std::uint32_t line, std::string_view value, std::uint32_t label, int dataType,
+                                      int detailNumber) {
+  Thaw();
+  tree::TreeBuffers& b = *building_;
+  const std::uint32_t index = NextIndex(b.attributes);
+  tree::AttributeRecord attribute;
   attribute.value = StoreText(value);
-  attribute.description = label;
-  attribute.refKey = key;
+  attribute.label = label;
   attribute.dataType = static_cast<std::uint8_t>(dataType);
-  attribute.number = static_cast<std::int16_t>(
-      std::clamp<int>(detailNumber, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-  tree::LineRecord& owner = lines_[line];
+  attribute.number = static_cast<std::int16_t>(std::clamp<int>(
+      detailNumber, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  if (line >= b.lines.size()) THROW_SEXCEPTION("Cannot add an attribute to a line that does not exist.");
+  b.attributes.push_back(attribute);
+  tree::LineRecord& owner = b.lines[line];
   if (owner.lastAttribute == tree::kNone) {
     owner.firstAttribute = index;
   } else {
-    attributes_[owner.lastAttribute].next = index;
+    b.attributes[owner.lastAttribute].next = index;
   }
   owner.lastAttribute = index;
   ++owner.attributeCount;
+  Sync();
 }
 
 void SwiftParsedMessage::ReserveTree(std::size_t items, std::size_t lines, std::size_t attributes) {
-  items_.reserve(items_.size() + items);
-  lines_.reserve(lines_.size() + lines);
-  attributes_.reserve(attributes_.size() + attributes);
+  Thaw();
+  building_->items.reserve(building_->items.size() + items);
+  building_->lines.reserve(building_->lines.size() + lines);
+  building_->attributes.reserve(building_->attributes.size() + attributes);
+  Sync();
 }
 
 void SwiftParsedMessage::ClearTree() noexcept {
-  items_.clear();
-  lines_.clear();
-  attributes_.clear();
-  valueStore_.clear();
+  // Frozen records stay in the storage (other copies may read them).
+  if (building_) {
+    building_->Clear();
+    Sync();
+  } else {
+    items_ = nullptr;
+    lines_ = nullptr;
+    attributes_ = nullptr;
+    values_ = nullptr;
+    itemCount_ = lineCount_ = attributeCount_ = valuesSize_ = 0;
+  }
   firstTop_ = lastTop_ = tree::kNone;
   topCount_ = 0;
 }
@@ -171,7 +374,7 @@ std::uint32_t SwiftParsedMessage::AddDraft(const ItemDraft& draft) {
     values.reserve(field->lines.size());
     for (const LineDraft& line : field->lines) values.push_back(line.value);
     const std::uint32_t index = NewField(field->qualifier, field->fieldLine, values);
-    tree::ItemRecord& item = items_[index];
+    tree::ItemRecord& item = building_->items[index];
     item.spec = ItemSpec::Intern({SharedText(field->tag), SharedText(field->tagNo), SharedText(),
                                   field->shortDescription, field->longDescription});
     item.level = static_cast<std::int16_t>(field->level);
@@ -201,7 +404,7 @@ std::uint32_t SwiftParsedMessage::AddItem(const ItemDraft& draft) {
 }
 
 std::uint32_t SwiftParsedMessage::AddChild(std::uint32_t sequence, const ItemDraft& draft) {
-  if (sequence >= items_.size() || items_[sequence].isField) {
+  if (sequence >= itemCount_ || items_[sequence].isField) {
     THROW_SEXCEPTION("Cannot add an empty item to a sequence.");
   }
   const std::uint32_t index = AddDraft(draft);

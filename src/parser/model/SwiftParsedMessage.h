@@ -2,19 +2,26 @@
 // texts, header values, error state, errors and the item tree of its text
 // block.
 //
-// The five block texts are kept in one string; the header values are cut from
-// them when asked for. The tree is held as flat records (MessageTree.h) and
-// read through views (ItemViews.h). Copies are deep and keep every id; a new
-// message gets a new id.
+// The block texts stay where the splitter stored them (a storage shared with
+// the other messages of the import) or, for a message built by hand, in a
+// storage of its own; the header values are cut from them when asked for. The
+// tree is held as flat records (MessageTree.h) and read through views
+// (ItemViews.h).
 //
 // Building: set the block texts first, then add items (NewField/NewSequence
 // and Attach for the parser, AddItem/AddChild with drafts for everything else).
-// Changing a block text drops the tree, whose values may point into the old
-// texts. Record counts are bounded by 2^31 per message.
+// Freeze moves the finished records into the storage, packed; adding to a
+// frozen tree unpacks it again. Changing a block text drops the tree, whose
+// values may point into the old texts. Record counts and texts are bounded by
+// 2^31 per message.
+//
+// Copies keep every id and share the storage (texts and frozen records never
+// change); the records being built are copied. A new message gets a new id.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +31,7 @@
 #include "parser/model/ItemDrafts.h"
 #include "parser/model/ItemViews.h"
 #include "parser/model/MessageError.h"
+#include "parser/model/MessageStorage.h"
 #include "parser/model/MessageTree.h"
 #include "rules/ObjectId.h"
 
@@ -44,8 +52,14 @@ class SwiftParsedMessage {
   std::string_view UserHeaderText() const noexcept { return BlockText(kUserHeader); }
   std::string_view TextBlockText() const noexcept { return BlockText(kTextBlock); }
   std::string_view TrailerText() const noexcept { return BlockText(kTrailer); }
+  // Copies the texts into a storage of the message's own.
   void SetBlockTexts(std::string_view basicHeader, std::string_view applicationHeader, std::string_view userHeader,
                      std::string_view textBlock, std::string_view trailer);
+  // Points to texts kept by the storage (not copied); the finished records will
+  // go there too.
+  void SetBlockTexts(std::shared_ptr<MessageStorage> storage, std::string_view basicHeader,
+                     std::string_view applicationHeader, std::string_view userHeader, std::string_view textBlock,
+                     std::string_view trailer);
   void SetBlockText(Block block, std::string_view text);
 
   // Header values cut from the block texts.
@@ -57,7 +71,7 @@ class SwiftParsedMessage {
   // Reading the tree.
   ItemRange items() const noexcept { return ItemRange(this, firstTop_, topCount_, 0); }
   MessageItem Item(std::uint32_t index) const noexcept { return MessageItem(this, index); }
-  std::size_t ItemRecordCount() const noexcept { return items_.size(); }
+  std::size_t ItemRecordCount() const noexcept { return itemCount_; }
   const tree::ItemRecord& ItemRecordAt(std::uint32_t index) const { return items_[index]; }
   const tree::LineRecord& LineRecordAt(std::uint32_t index) const { return lines_[index]; }
   const tree::AttributeRecord& AttributeRecordAt(std::uint32_t index) const { return attributes_[index]; }
@@ -70,15 +84,32 @@ class SwiftParsedMessage {
   // Building the tree record by record. New items stand alone until attached;
   // an item is attached once. The lines of a field are given when it is made.
   std::uint32_t NewField(std::string_view qualifier, int fieldLine, std::span<const std::string_view> lines);
-  std::uint32_t NewSequence(const ItemSpec* spec, int level);
+  std::uint32_t NewSequence(std::uint32_t spec, int level);  // spec: an ItemSpec index
   void Attach(std::uint32_t item);                          // at the top level
   void Attach(std::uint32_t sequence, std::uint32_t item);  // as the sequence's last child
-  tree::ItemRecord& MutableItem(std::uint32_t index) { return items_[index]; }
+  tree::ItemRecord& MutableItem(std::uint32_t index) {
+    Thaw();
+    return building_->items[index];
+  }
+  void AddAttribute(std::uint32_t line, std::string_view value, std::uint32_t label, int dataType, int detailNumber);
   void AddAttribute(std::uint32_t line, std::string_view value, SharedText label, SharedText key, int dataType,
-                    int detailNumber);
+                    int detailNumber) {
+    AddAttribute(line, value, AttributeLabel::Intern({label, key}), dataType, detailNumber);
+  }
   // Room for this many more records, so that building allocates once.
   void ReserveTree(std::size_t items, std::size_t lines, std::size_t attributes);
   void ClearTree() noexcept;
+  // Packs the records into the storage and returns the emptied buffers, for
+  // the next message to build in (UseBuffers).
+  std::unique_ptr<tree::TreeBuffers> Freeze();
+  void UseBuffers(std::unique_ptr<tree::TreeBuffers> buffers);
+
+  SwiftParsedMessage() = default;
+  SwiftParsedMessage(const SwiftParsedMessage& other);
+  SwiftParsedMessage& operator=(const SwiftParsedMessage& other);
+  SwiftParsedMessage(SwiftParsedMessage&& other) noexcept;
+  SwiftParsedMessage& operator=(SwiftParsedMessage&& other) noexcept;
+  ~SwiftParsedMessage() = default;
 
   ObjectId messageId = ObjectId::New();
   ObjectId importId;
@@ -104,13 +135,23 @@ class SwiftParsedMessage {
  private:
   tree::TextRef StoreText(std::string_view text);
   std::uint32_t AddDraft(const ItemDraft& draft);
+  // Makes the records growable (copying frozen ones) before a change.
+  void Thaw();
+  // Points the record pointers at the buffers after a change.
+  void Sync() noexcept;
+  void TakeFrom(SwiftParsedMessage& other) noexcept;
 
-  std::string blockTexts_;
-  std::array<std::uint32_t, kBlockCount> blockEnds_{};
-  std::string valueStore_;
-  std::vector<tree::ItemRecord> items_;
-  std::vector<tree::LineRecord> lines_;
-  std::vector<tree::AttributeRecord> attributes_;
+  std::shared_ptr<MessageStorage> storage_;
+  std::array<std::string_view, kBlockCount> blocks_{};
+  std::unique_ptr<tree::TreeBuffers> building_;  // while building, else null
+  const tree::ItemRecord* items_ = nullptr;
+  const tree::LineRecord* lines_ = nullptr;
+  const tree::AttributeRecord* attributes_ = nullptr;
+  const char* values_ = nullptr;
+  std::uint32_t itemCount_ = 0;
+  std::uint32_t lineCount_ = 0;
+  std::uint32_t attributeCount_ = 0;
+  std::uint32_t valuesSize_ = 0;
   std::uint32_t firstTop_ = tree::kNone;
   std::uint32_t lastTop_ = tree::kNone;
   std::uint32_t topCount_ = 0;
@@ -118,19 +159,23 @@ class SwiftParsedMessage {
 
 // View members, inline for the readers' loops.
 
+inline std::string_view SwiftParsedMessage::BlockText(Block block) const noexcept { return blocks_[block]; }
+
 inline std::string_view SwiftParsedMessage::Text(tree::TextRef ref) const noexcept {
   if (ref.length == 0) return {};
-  if (ref.offset & tree::TextRef::kInStore) {
-    return std::string_view(valueStore_).substr(ref.offset & ~tree::TextRef::kInStore, ref.length);
-  }
-  return std::string_view(blockTexts_).substr(ref.offset, ref.length);
+  if (ref.offset & tree::TextRef::kInStore) return {values_ + (ref.offset & ~tree::TextRef::kInStore), ref.length};
+  return {blocks_[kTextBlock].data() + ref.offset, ref.length};
 }
 
 inline std::string_view LineAttribute::value() const {
   return message_->Text(message_->AttributeRecordAt(index_).value);
 }
-inline SharedText LineAttribute::description() const { return message_->AttributeRecordAt(index_).description; }
-inline SharedText LineAttribute::refKey() const { return message_->AttributeRecordAt(index_).refKey; }
+inline SharedText LineAttribute::description() const {
+  return AttributeLabel::At(message_->AttributeRecordAt(index_).label).description;
+}
+inline SharedText LineAttribute::refKey() const {
+  return AttributeLabel::At(message_->AttributeRecordAt(index_).label).refKey;
+}
 inline int LineAttribute::dataType() const { return message_->AttributeRecordAt(index_).dataType; }
 inline int LineAttribute::number() const { return message_->AttributeRecordAt(index_).number; }
 
@@ -152,11 +197,7 @@ inline AttributeRange FieldLine::attributes() const {
 }
 
 inline const tree::ItemRecord& MessageItem::record() const { return message_->ItemRecordAt(index_); }
-inline const ItemSpec& MessageItem::spec() const {
-  static const ItemSpec kEmpty;
-  const ItemSpec* spec = record().spec;
-  return spec != nullptr ? *spec : kEmpty;
-}
+inline const ItemSpec& MessageItem::spec() const { return ItemSpec::At(record().spec); }
 inline bool MessageItem::isField() const { return record().isField; }
 inline std::string_view MessageItem::tag() const { return spec().tag; }
 inline std::string_view MessageItem::tagNo() const { return spec().tagNo; }
