@@ -44,17 +44,17 @@ class LabelSource {
         row_(&row),
         tag_(tag),
         qualifierSeq_(qualifierSeq) {
-    if (buffer_.labelType != messageType || buffer_.labelRelease != release) {
+    if (buffer_.labelRelease != release) {
       buffer_.labels.clear();
-      buffer_.labelType.assign(messageType);
       buffer_.labelRelease.assign(release);
     }
     for (std::size_t i = 0; i < tag.size() && i < 7; ++i) tagKey_ = tagKey_ << 8 | static_cast<unsigned char>(tag[i]);
     tagKey_ = tagKey_ << 8 | static_cast<std::uint8_t>(tag.size());
+    typeKey_ = std::hash<std::string_view>()(messageType);
   }
 
   std::uint32_t For(const void* detail, SharedText description, int number) {
-    const AttributeLabelKey key{detail, row_, tagKey_, qualifierSeq_};
+    const AttributeLabelKey key{detail, row_, tagKey_, typeKey_, qualifierSeq_};
     if (auto found = buffer_.labels.find(key); found != buffer_.labels.end()) return found->second;
     std::string& text = buffer_.refKey;
     text.assign(messageType_);
@@ -82,6 +82,7 @@ class LabelSource {
   std::string_view tag_;
   int qualifierSeq_;
   std::uint64_t tagKey_ = 0;
+  std::size_t typeKey_ = 0;
 };
 
 // `captured` is what the pattern took from the line: when the value is still

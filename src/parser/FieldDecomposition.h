@@ -46,13 +46,15 @@
 #include "rules/RuleSet.h"
 
 // Where an attribute's label (description and reference key) comes from: the
-// detail row, the accepting state row, the field's tag (first eight
-// characters and length) and its qualifierSeq, for one message type and
-// release.
+// detail row, the accepting state row, the field's tag (first seven
+// characters and length), the message type (a hash: the rows already tell
+// the types apart, this guards callers that reuse rows) and the qualifierSeq,
+// for one release.
 struct AttributeLabelKey {
   const void* detail;
   const void* row;
   std::uint64_t tag;
+  std::size_t type;  // hash of the message type
   int qualifierSeq;
   friend bool operator==(const AttributeLabelKey&, const AttributeLabelKey&) = default;
 };
@@ -61,6 +63,7 @@ struct AttributeLabelKeyHash {
     std::size_t h = std::hash<const void*>()(k.detail);
     h = h * 31 + std::hash<const void*>()(k.row);
     h = h * 31 + std::hash<std::uint64_t>()(k.tag);
+    h = h * 31 + k.type;
     return h * 31 + static_cast<std::size_t>(k.qualifierSeq);
   }
 };
@@ -69,9 +72,8 @@ struct AttributeLabelKeyHash {
 class DecompositionBuffer {
  public:
   // Interned labels, valid while the rule rows live (a parser keeps its rule
-  // sets); emptied when the message type or release changes.
+  // sets); emptied when the release changes.
   std::unordered_map<AttributeLabelKey, std::uint32_t, AttributeLabelKeyHash> labels;
-  std::string labelType;
   std::string labelRelease;
 
   std::string value;    // the captured value being worked on
