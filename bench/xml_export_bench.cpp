@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,42 +29,39 @@ namespace {
 
 constexpr int kMessages = 100000;
 
-FieldItem& AddField(ItemList& into, const char* tag, const char* qualifier, const char* desc,
-                    std::initializer_list<std::initializer_list<std::pair<std::string, int>>> lines) {
-  auto item = std::make_unique<FieldItem>();
-  item->tag = tag;
-  item->qualifier = qualifier;
-  item->shortDescription = desc;
-  int n = 0;
+using Attributes = std::initializer_list<std::initializer_list<std::pair<std::string, int>>>;
+
+FieldDraft Field(const char* tag, const char* qualifier, const char* desc, Attributes lines) {
+  FieldDraft field;
+  field.tag = tag;
+  field.qualifier = qualifier;
+  field.shortDescription = desc;
   for (const auto& attributes : lines) {
-    FieldLine& line = item->lines.emplace_back();
-    line.lineNumber = ++n;
+    LineDraft& line = field.lines.emplace_back();
     for (const auto& [value, type] : attributes) {
-      LineAttribute& a = line.attributes.emplace_back();
-      a.value = value;
-      a.dataType = type;
+      AttributeDraft& attribute = line.attributes.emplace_back();
+      attribute.value = value;
+      attribute.dataType = type;
       line.value += value;
     }
   }
-  into.push_back(std::move(item));
-  return static_cast<FieldItem&>(*into.back());
+  return field;
 }
 
-SequenceItem& AddSequence(ItemList& into, const char* name, const char* desc) {
-  auto item = std::make_unique<SequenceItem>();
-  item->tag = "16R";
-  item->name = name;
-  item->shortDescription = desc;
-  into.push_back(std::move(item));
-  return static_cast<SequenceItem&>(*into.back());
+SequenceDraft Sequence(const char* name, const char* desc) {
+  SequenceDraft sequence;
+  sequence.tag = "16R";
+  sequence.name = name;
+  sequence.shortDescription = desc;
+  return sequence;
 }
 
+// Block texts come first: setting them drops the item tree.
 void FillHeaders(SwiftParsedMessage& m, int i, const char* type) {
   m.number = i + 1;
-  m.basicHeader = {"F", "01", "", "BANKBEBBAXXX", std::to_string(1000 + i % 9000), std::to_string(100000 + i)};
-  m.applicationHeader = {"2", "I", type, "N", "DEUTDEFFXXXX", "", "", "", "", "", ""};
-  m.userHeader.messageUserReference = "MUR" + std::to_string(1000000000000 + i);
-  m.trailer.chk = "0123456789AB";
+  m.SetBlockTexts("{1:F01BANKBEBBAXXX" + std::to_string(1000 + i % 9000) + std::to_string(100000 + i) + "}",
+                  std::string("{2:I") + type + "DEUTDEFFXXXXN}",
+                  "{3:{108:MUR" + std::to_string(1000000000000 + i) + "}}", "", "{5:{CHK:0123456789AB}}");
 }
 
 SwiftParsedMessage Mt103(int i) {
@@ -72,18 +70,18 @@ SwiftParsedMessage Mt103(int i) {
   m.description = "Single Customer Credit Transfer";
   FillHeaders(m, i, "103");
   const std::string ref = "REF" + std::to_string(1000000000000 + i);
-  AddField(m.items, "20", "", "Sender's Reference", {{{ref, 0}}});
-  AddField(m.items, "23B", "", "Bank Operation Code", {{{"CRED", 0}}});
-  AddField(m.items, "32A", "", "Value Date/Currency/Interbank Settled Amount",
-           {{{"240315", 3}, {"EUR", 6}, {"1234567,89", 1}}});
-  AddField(m.items, "33B", "", "Currency/Instructed Amount", {{{"EUR", 6}, {"1234567,89", 1}}});
-  AddField(m.items, "50K", "", "Ordering Customer",
-           {{{"DE44370400440532013000", 0}}, {{"ACME TRADING LTD", 0}}, {{"BAHNHOFSTRASSE 45", 0}}});
-  AddField(m.items, "52A", "", "Ordering Institution", {{{"DEUTDEFF", 0}}});
-  AddField(m.items, "59", "", "Beneficiary Customer",
-           {{{"BE62510007547061", 0}}, {{"JANE SMITH", 0}}, {{"RUE DE LA LOI 200", 0}}});
-  AddField(m.items, "70", "", "Remittance Information", {{{"INVOICE 4711 & 4712", 0}}});
-  AddField(m.items, "71A", "", "Details of Charges", {{{"SHA", 0}}});
+  m.AddItem(Field("20", "", "Sender's Reference", {{{ref, 0}}}));
+  m.AddItem(Field("23B", "", "Bank Operation Code", {{{"CRED", 0}}}));
+  m.AddItem(Field("32A", "", "Value Date/Currency/Interbank Settled Amount",
+                  {{{"240315", 3}, {"EUR", 6}, {"1234567,89", 1}}}));
+  m.AddItem(Field("33B", "", "Currency/Instructed Amount", {{{"EUR", 6}, {"1234567,89", 1}}}));
+  m.AddItem(Field("50K", "", "Ordering Customer",
+                  {{{"DE44370400440532013000", 0}}, {{"ACME TRADING LTD", 0}}, {{"BAHNHOFSTRASSE 45", 0}}}));
+  m.AddItem(Field("52A", "", "Ordering Institution", {{{"DEUTDEFF", 0}}}));
+  m.AddItem(Field("59", "", "Beneficiary Customer",
+                  {{{"BE62510007547061", 0}}, {{"JANE SMITH", 0}}, {{"RUE DE LA LOI 200", 0}}}));
+  m.AddItem(Field("70", "", "Remittance Information", {{{"INVOICE 4711 & 4712", 0}}}));
+  m.AddItem(Field("71A", "", "Details of Charges", {{{"SHA", 0}}}));
   return m;
 }
 
@@ -92,25 +90,26 @@ SwiftParsedMessage Mt540(int i) {
   m.messageType = "MT540";
   m.description = "Receive Free";
   FillHeaders(m, i, "540");
-  SequenceItem& genl = AddSequence(m.items, "GENL", "General Information");
-  AddField(genl.children, "16R", "", "Start of Block", {{{"GENL", 0}}});
-  AddField(genl.children, "20C", "SEME", "Sender's Message Reference", {{{"SEME", 0}, {"REF" + std::to_string(i), 0}}});
-  AddField(genl.children, "23G", "", "Function of the Message", {{{"NEWM", 0}}});
-  AddField(genl.children, "16S", "", "End of Block", {{{"GENL", 0}}});
-  SequenceItem& trad = AddSequence(m.items, "TRADDET", "Trade Details");
-  AddField(trad.children, "98A", "SETT", "Settlement Date/Time", {{{"SETT", 0}, {"20240315", 3}}});
-  AddField(trad.children, "98A", "TRAD", "Trade Date/Time", {{{"TRAD", 0}, {"20240313", 3}}});
-  AddField(trad.children, "35B", "", "Identification of the Financial Instrument",
-           {{{"ISIN", 0}, {"US0378331005", 0}}, {{"APPLE INC", 0}}});
-  SequenceItem& fiac = AddSequence(m.items, "FIAC", "Financial Instrument/Account");
-  AddField(fiac.children, "36B", "SETT", "Quantity of Financial Instrument",
-           {{{"SETT", 0}, {"UNIT", 0}, {"1500,", 1}}});
-  AddField(fiac.children, "97A", "SAFE", "Safekeeping Account", {{{"SAFE", 0}, {"12345678", 0}}});
-  SequenceItem& setdet = AddSequence(m.items, "SETDET", "Settlement Details");
-  AddField(setdet.children, "22F", "SETR", "Type of Settlement Transaction", {{{"SETR", 0}, {"TRAD", 0}}});
+  const std::uint32_t genl = m.AddItem(Sequence("GENL", "General Information"));
+  m.AddChild(genl, Field("16R", "", "Start of Block", {{{"GENL", 0}}}));
+  m.AddChild(genl, Field("20C", "SEME", "Sender's Message Reference",
+                         {{{"SEME", 0}, {"REF" + std::to_string(i), 0}}}));
+  m.AddChild(genl, Field("23G", "", "Function of the Message", {{{"NEWM", 0}}}));
+  m.AddChild(genl, Field("16S", "", "End of Block", {{{"GENL", 0}}}));
+  const std::uint32_t trad = m.AddItem(Sequence("TRADDET", "Trade Details"));
+  m.AddChild(trad, Field("98A", "SETT", "Settlement Date/Time", {{{"SETT", 0}, {"20240315", 3}}}));
+  m.AddChild(trad, Field("98A", "TRAD", "Trade Date/Time", {{{"TRAD", 0}, {"20240313", 3}}}));
+  m.AddChild(trad, Field("35B", "", "Identification of the Financial Instrument",
+                         {{{"ISIN", 0}, {"US0378331005", 0}}, {{"APPLE INC", 0}}}));
+  const std::uint32_t fiac = m.AddItem(Sequence("FIAC", "Financial Instrument/Account"));
+  m.AddChild(fiac, Field("36B", "SETT", "Quantity of Financial Instrument",
+                         {{{"SETT", 0}, {"UNIT", 0}, {"1500,", 1}}}));
+  m.AddChild(fiac, Field("97A", "SAFE", "Safekeeping Account", {{{"SAFE", 0}, {"12345678", 0}}}));
+  const std::uint32_t setdet = m.AddItem(Sequence("SETDET", "Settlement Details"));
+  m.AddChild(setdet, Field("22F", "SETR", "Type of Settlement Transaction", {{{"SETR", 0}, {"TRAD", 0}}}));
   for (const char* party : {"DEAG", "SELL", "PSET"}) {
-    SequenceItem& prty = AddSequence(setdet.children, "SETPRTY", "Settlement Parties");
-    AddField(prty.children, "95P", party, "Party", {{{party, 0}, {"DEUTDEFFXXX", 0}}});
+    const std::uint32_t prty = m.AddChild(setdet, Sequence("SETPRTY", "Settlement Parties"));
+    m.AddChild(prty, Field("95P", party, "Party", {{{party, 0}, {"DEUTDEFFXXX", 0}}}));
   }
   return m;
 }

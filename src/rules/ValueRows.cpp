@@ -1,6 +1,7 @@
 #include "rules/ValueRows.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "parser/model/SwiftParsedMessage.h"
 #include "rules/GeneralTools.h"
@@ -20,62 +21,61 @@ class RowBuilder {
 
   void Run() {
     std::string latestTopKey;
-    for (const auto& item : message_.items) {
-      if (!item) continue;
+    for (const MessageItem item : message_.items()) {
       SequenceTemplate scope;
-      if (const SequenceItem* sequence = item->AsSequence()) {
-        scope.keys[0] = sequence->name;
+      if (const auto sequence = item.AsSequence()) {
+        scope.keys[0] = sequence->name();
         scope.numbers[0] = counter_++;
-        latestTopKey = sequence->name;
+        latestTopKey = scope.keys[0];
         Content(*sequence, scope);
       } else {
         scope.keys[0] = latestTopKey;
         scope.numbers[0] = counter_;
-        Field(*item->AsField(), scope);
+        Field(*item.AsField(), scope);
       }
     }
   }
 
  private:
-  void Content(const SequenceItem& sequence, const SequenceTemplate& scope) {
-    for (const auto& item : sequence.children) {
-      if (!item) continue;
-      if (const SequenceItem* inner = item->AsSequence()) {
-        const int q = std::clamp(inner->level, 1, kValueRowLevels);
+  void Content(SequenceItem sequence, const SequenceTemplate& scope) {
+    for (const MessageItem item : sequence.children()) {
+      if (const auto inner = item.AsSequence()) {
+        const int q = std::clamp(inner->level(), 1, kValueRowLevels);
         SequenceTemplate nested;
         for (int level = 1; level < q; ++level) {
           nested.keys[level - 1] = scope.keys[level - 1];
           nested.numbers[level - 1] = scope.numbers[level - 1];
         }
-        nested.keys[q - 1] = inner->name;
+        nested.keys[q - 1] = inner->name();
         nested.numbers[q - 1] = counter_ + 1;
         counter_ += 2;
         Content(*inner, nested);
       } else {
-        Field(*item->AsField(), scope);
+        Field(*item.AsField(), scope);
       }
     }
   }
 
-  void Field(const FieldItem& field, const SequenceTemplate& scope) {
-    int lineNumber = 0;
-    for (const FieldLine& line : field.lines) {
-      ++lineNumber;
-      for (const LineAttribute& attribute : line.attributes) {
+  void Field(FieldItem field, const SequenceTemplate& scope) {
+    const std::string_view tag = field.tag();
+    const std::string_view qualifier = field.qualifier();
+    const int fieldLine = field.fieldLine();
+    for (const FieldLine line : field.lines()) {
+      for (const LineAttribute attribute : line.attributes()) {
         ValueRow& row = rows_.emplace_back();
         row.VALId = NewId();
         row.VALMSGId = messageId_;
         row.VALMsgType = message_.messageType;
         row.VALSeqKeyLevel = scope.keys;
         row.VALSeqId = scope.numbers;
-        row.VALTag = field.tag;
-        row.VALQualifier = field.qualifier;
-        row.VALLineNumber = lineNumber;
-        row.VALAttrNumber = attribute.number;
-        row.VALType = DataTypeName(attribute.dataType);
-        row.VALValue = attribute.value;
-        row.VALDescription = attribute.description.str();
-        row.VALFromMsgLine = field.fieldLine;
+        row.VALTag = tag;
+        row.VALQualifier = qualifier;
+        row.VALLineNumber = line.lineNumber();
+        row.VALAttrNumber = attribute.number();
+        row.VALType = DataTypeName(attribute.dataType());
+        row.VALValue = attribute.value();
+        row.VALDescription = attribute.description().str();
+        row.VALFromMsgLine = fieldLine;
         row.VALMatchType = 0;
       }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,15 +15,15 @@ namespace {
 
 // A field with one line per entry of values; each value becomes an attribute
 // numbered from 1.
-FieldItem Field(const std::string& tag, const std::vector<std::vector<std::string>>& lines, int fieldLine) {
-  FieldItem field;
+FieldDraft Field(const std::string& tag, const std::vector<std::vector<std::string>>& lines, int fieldLine) {
+  FieldDraft field;
   field.tag = tag;
   field.fieldLine = fieldLine;
   for (const auto& values : lines) {
-    FieldLine& line = field.lines.emplace_back();
+    LineDraft& line = field.lines.emplace_back();
     int number = 0;
     for (const auto& value : values) {
-      LineAttribute& attribute = line.attributes.emplace_back();
+      AttributeDraft& attribute = line.attributes.emplace_back();
       attribute.value = value;
       attribute.number = ++number;
     }
@@ -30,8 +31,8 @@ FieldItem Field(const std::string& tag, const std::vector<std::vector<std::strin
   return field;
 }
 
-SequenceItem Sequence(const std::string& name, int level) {
-  SequenceItem sequence;
+SequenceDraft Sequence(const std::string& name, int level) {
+  SequenceDraft sequence;
   sequence.name = name;
   sequence.level = level;
   return sequence;
@@ -58,14 +59,16 @@ std::vector<std::string> Positions(const std::vector<gt::ValueRow>& rows) {
 TEST(ValueRowsTest, TopLevelFieldsCarryLevelOneNumberOneAndNoKeys) {
   SwiftParsedMessage message;
   message.messageType = "MT940";
-  FieldItem& f20 = message.AddItem(Field("20", {{"REF1"}}, 1));
+  FieldDraft f20 = Field("20", {{"REF1"}}, 1);
   f20.qualifier = "";
-  FieldItem& f61 = message.AddItem(Field("61", {{"0912310", "C", "100.5"}, {}, {"SUPPL"}}, 2));
+  FieldDraft f61 = Field("61", {{"0912310", "C", "100.5"}, {}, {"SUPPL"}}, 2);
   f61.qualifier = "QUAL";
   f61.lines[0].attributes[1].dataType = 3;
   f61.lines[0].attributes[1].description = "Mark";
   f61.lines[0].attributes[2].dataType = 9;
   f61.lines[0].attributes[2].number = 7;
+  message.AddItem(f20);
+  message.AddItem(f61);
 
   std::vector<gt::ValueRow> rows;
   gt::AppendValueRows(message, rows);
@@ -101,18 +104,18 @@ TEST(ValueRowsTest, TopLevelFieldsCarryLevelOneNumberOneAndNoKeys) {
 TEST(ValueRowsTest, SequenceNumbering) {
   SwiftParsedMessage message;
   message.AddItem(Field("20", {{"before"}}, 1));  // before any sequence
-  SequenceItem& genl = message.AddItem(Sequence("GENL", 1));
-  genl.AddChild(Field("20C", {{"g1"}}, 2));
-  SequenceItem& link = genl.AddChild(Sequence("LINK", 2));
-  link.AddChild(Field("20C", {{"k1"}}, 3));
-  SequenceItem& deep = link.AddChild(Sequence("DEEP", 3));
-  deep.AddChild(Field("70E", {{"d1"}}, 4));
-  link.AddChild(Field("22F", {{"k2"}}, 5));
-  genl.AddChild(Field("98A", {{"g2"}}, 6));
-  SequenceItem& odd = genl.AddChild(Sequence("ODD", 9));  // level beyond 5
-  odd.AddChild(Field("99A", {{"o1"}}, 7));
-  SequenceItem& tradde = message.AddItem(Sequence("TRADDET", 1));
-  tradde.AddChild(Field("98A", {{"t1"}}, 8));
+  const std::uint32_t genl = message.AddItem(Sequence("GENL", 1));
+  message.AddChild(genl, Field("20C", {{"g1"}}, 2));
+  const std::uint32_t link = message.AddChild(genl, Sequence("LINK", 2));
+  message.AddChild(link, Field("20C", {{"k1"}}, 3));
+  const std::uint32_t deep = message.AddChild(link, Sequence("DEEP", 3));
+  message.AddChild(deep, Field("70E", {{"d1"}}, 4));
+  message.AddChild(link, Field("22F", {{"k2"}}, 5));
+  message.AddChild(genl, Field("98A", {{"g2"}}, 6));
+  const std::uint32_t odd = message.AddChild(genl, Sequence("ODD", 9));  // level beyond 5
+  message.AddChild(odd, Field("99A", {{"o1"}}, 7));
+  const std::uint32_t tradde = message.AddItem(Sequence("TRADDET", 1));
+  message.AddChild(tradde, Field("98A", {{"t1"}}, 8));
   message.AddItem(Field("16S", {{"after"}}, 9));
 
   std::vector<gt::ValueRow> rows;
