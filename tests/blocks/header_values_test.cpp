@@ -68,25 +68,28 @@ TEST(HeaderValues, UserHeaderAndTrailerByTag) {
   EXPECT_EQ(ExtractTrailerValues("").chk, "");
 }
 
-TEST(HeaderValues, FilledFromTheMessagesBlockTexts) {
+TEST(HeaderValues, CutFromTheMessagesBlockTexts) {
   SwiftParsedMessage m;
-  m.basicHeaderText = samples::Basic("CITIUS33AXXX");
-  m.applicationHeaderText = samples::Input("515");
-  m.userHeaderText = "{3:{108:MUR}}";
-  m.textBlockText = samples::Text(":20:X\r\n");
-  m.trailerText = samples::Trailer();
-  ExtractHeaderValues(m);
-  EXPECT_EQ(m.basicHeader.ltAddress, "CITIUS33AXXX");
-  EXPECT_EQ(m.applicationHeader.messageType, "515");
-  EXPECT_EQ(m.applicationHeader.receiversAddress, "BANKDEFFXXXX");
-  EXPECT_EQ(m.userHeader.messageUserReference, "MUR");
-  EXPECT_EQ(m.trailer.chk, "123456789ABC");
+  m.SetBlockTexts(samples::Basic("CITIUS33AXXX"), samples::Input("515"), "{3:{108:MUR}}",
+                  samples::Text(":20:X\r\n"), samples::Trailer());
+  EXPECT_EQ(m.BasicHeader().ltAddress, "CITIUS33AXXX");
+  const ApplicationHeaderRecord application = m.ApplicationHeader();
+  EXPECT_EQ(application.messageType, "515");
+  EXPECT_EQ(application.receiversAddress, "BANKDEFFXXXX");
+  EXPECT_EQ(m.UserHeader().messageUserReference, "MUR");
+  EXPECT_EQ(m.Trailer().chk, "123456789ABC");
+
+  // A changed block text gives the new values; a copy made before keeps the old.
+  const SwiftParsedMessage copy = m;
+  m.SetBlockText(SwiftParsedMessage::kTrailer, samples::Trailer("CBA987654321"));
+  EXPECT_EQ(m.Trailer().chk, "CBA987654321");
+  EXPECT_EQ(m.BasicHeader().ltAddress, "CITIUS33AXXX");
+  EXPECT_EQ(copy.Trailer().chk, "123456789ABC");
 
   SwiftParsedMessage text_only;
-  text_only.textBlockText = samples::Text(":20:X\r\n");
-  ExtractHeaderValues(text_only);
-  EXPECT_EQ(Render(text_only.basicHeader), "||||||");
-  EXPECT_EQ(Render(text_only.applicationHeader), "|||||||/||||");
+  text_only.SetBlockText(SwiftParsedMessage::kTextBlock, samples::Text(":20:X\r\n"));
+  EXPECT_EQ(Render(text_only.BasicHeader()), "||||||");
+  EXPECT_EQ(Render(text_only.ApplicationHeader()), "|||||||/||||");
 }
 
 }  // namespace

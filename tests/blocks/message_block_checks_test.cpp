@@ -12,11 +12,7 @@ namespace {
 
 SwiftParsedMessage Message(const std::string& text_block = samples::Text(":20:X\r\n")) {
   SwiftParsedMessage m;
-  m.basicHeaderText = samples::Basic();
-  m.applicationHeaderText = samples::Input("103");
-  m.userHeaderText = "{3:{108:REF}}";
-  m.textBlockText = text_block;
-  m.trailerText = samples::Trailer();
+  m.SetBlockTexts(samples::Basic(), samples::Input("103"), "{3:{108:REF}}", text_block, samples::Trailer());
   return m;
 }
 
@@ -63,7 +59,7 @@ TEST(MessageBlockChecks, LineEndCheck) {
 TEST(MessageBlockChecks, CharacterSetCheckReportsTheFirstBlockWithAFault) {
   SwiftImport import;
   SwiftParsedMessage m = Message(samples::Text(":20:A&B\r\n"));
-  m.trailerText = "{5:{CHK:@}}";
+  m.SetBlockText(SwiftParsedMessage::kTrailer, "{5:{CHK:@}}");
   RunBlockChecks(m, import, 3, AllOn());
   EXPECT_EQ(CurrentError(m),
             "-1|&|Message 3. Character & (at position 10) does not belong to SWIFT Character Set (X "
@@ -71,7 +67,7 @@ TEST(MessageBlockChecks, CharacterSetCheckReportsTheFirstBlockWithAFault) {
   ASSERT_EQ(m.errors.size(), 1u);  // the header checks do not run on a rejected message
 
   SwiftParsedMessage trailer_only = Message();
-  trailer_only.trailerText = "{5:{CHK:@}}";
+  trailer_only.SetBlockText(SwiftParsedMessage::kTrailer, "{5:{CHK:@}}");
   RunBlockChecks(trailer_only, import, 4, AllOn());
   EXPECT_EQ(trailer_only.errorSource, "@");
   EXPECT_EQ(trailer_only.errorText.substr(0, 42), "Message 4. Character @ (at position 8) doe");
@@ -86,7 +82,7 @@ TEST(MessageBlockChecks, CharacterSetCheckReportsTheFirstBlockWithAFault) {
 TEST(MessageBlockChecks, LineBreakCheckIsAlwaysOn) {
   SwiftImport import;
   SwiftParsedMessage m = Message();
-  m.applicationHeaderText = "{2:I103BANKDEFFXXXXN\r\n}";
+  m.SetBlockText(SwiftParsedMessage::kApplicationHeader, "{2:I103BANKDEFFXXXXN\r\n}");
   RunBlockChecks(m, import, 1, BlockCheckSettings());
   EXPECT_EQ(CurrentError(m),
             "1|{3:{108:REF}}|Line break in 'Basic Header Block', 'Application Header Block' or "
@@ -96,8 +92,8 @@ TEST(MessageBlockChecks, LineBreakCheckIsAlwaysOn) {
 TEST(MessageBlockChecks, HeaderSyntaxChecksStopAtTheFirstFault) {
   SwiftImport import;
   SwiftParsedMessage m = Message();
-  m.applicationHeaderText = "{2:I103BANKDEFFAXXXN}";
-  m.userHeaderText = "{3:{108:A}{103:B}}";
+  m.SetBlockText(SwiftParsedMessage::kApplicationHeader, "{2:I103BANKDEFFAXXXN}");
+  m.SetBlockText(SwiftParsedMessage::kUserHeader, "{3:{108:A}{103:B}}");
   RunBlockChecks(m, import, 1, BlockCheckSettings());  // syntax checks off
   EXPECT_EQ(m.loadError, 0);
   RunBlockChecks(m, import, 1, AllOn());
@@ -107,7 +103,7 @@ TEST(MessageBlockChecks, HeaderSyntaxChecksStopAtTheFirstFault) {
   EXPECT_EQ(m.errors.size(), 1u);
 
   SwiftParsedMessage user = Message();
-  user.userHeaderText = "{3:{108:A}{103:B}}";
+  user.SetBlockText(SwiftParsedMessage::kUserHeader, "{3:{108:A}{103:B}}");
   RunBlockChecks(user, import, 1, AllOn());
   EXPECT_EQ(user.errorSource, "{3:{108:A}{103:B}}");
   EXPECT_EQ(user.errorLine, 1);
