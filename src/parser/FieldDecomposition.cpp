@@ -50,7 +50,11 @@ class LabelSource {
     }
     for (std::size_t i = 0; i < tag.size() && i < 7; ++i) tagKey_ = tagKey_ << 8 | static_cast<unsigned char>(tag[i]);
     tagKey_ = tagKey_ << 8 | static_cast<std::uint8_t>(tag.size());
-    typeKey_ = std::hash<std::string_view>()(messageType);
+    if (buffer_.labelType != messageType) {
+      buffer_.labelType.assign(messageType);
+      buffer_.labelTypeHash = std::hash<std::string_view>()(messageType);
+    }
+    typeKey_ = buffer_.labelTypeHash;
   }
 
   std::uint32_t For(const void* detail, SharedText description, int number) {
@@ -247,29 +251,41 @@ int MapDetailType(int detailType) {
   }
 }
 
-int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
-                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
-                   const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
-                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
-  if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
-
-  LabelSource labels(buffer, messageType, settings.standardsRelease, qualifierKey, row, tag, field.qualifierSeq());
-
-  std::string& key = buffer.key;
+DetailRows FindDetailRows(const RuleSet& ruleSet, std::string_view messageType, std::string_view qualifierKey,
+                          std::string_view tag, std::string& key) {
   key.assign(messageType);
   key += '_';
   key += tag;
   key += '_';
   const auto underscore = qualifierKey.rfind('_');
   if (underscore != std::string_view::npos) key += qualifierKey.substr(underscore + 1);
-  const auto mlRows = ruleSet.mlDetails.Find(key);
-  if (!mlRows.empty()) {
-    DecomposeWithMultiLineDetails(message, field, mlRows, buffer, labels);
+  DetailRows found;
+  found.multiLine = ruleSet.mlDetails.Find(key);
+  if (!found.multiLine.empty()) return found;
+  if (!ruleSet.extraFieldDetails.empty()) found.field = ruleSet.extraFieldDetails.Find(tag);
+  if (found.field.empty()) found.field = ruleSet.fieldDetails.Find(tag);
+  return found;
+}
+
+int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
+                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
+                   const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
+                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
+  return DecomposeField(message, messageType, qualifierKey, field, values, fieldLine, row, tag,
+                        FindDetailRows(ruleSet, messageType, qualifierKey, tag, buffer.key), currencies, settings,
+                        buffer);
+}
+
+int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
+                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
+                   const StateTableRow& row, std::string_view tag, const DetailRows& details,
+                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
+  if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
+
+  LabelSource labels(buffer, messageType, settings.standardsRelease, qualifierKey, row, tag, field.qualifierSeq());
+  if (!details.multiLine.empty()) {
+    DecomposeWithMultiLineDetails(message, field, details.multiLine, buffer, labels);
     return 0;
   }
-
-  auto rows = ruleSet.extraFieldDetails.empty() ? std::span<const FieldDetailRow>()
-                                                : ruleSet.extraFieldDetails.Find(tag);
-  if (rows.empty()) rows = ruleSet.fieldDetails.Find(tag);
-  return DecomposeWithFieldDetails(message, messageType, field, rows, currencies, settings, buffer, labels);
+  return DecomposeWithFieldDetails(message, messageType, field, details.field, currencies, settings, buffer, labels);
 }

@@ -75,6 +75,8 @@ class DecompositionBuffer {
   // sets); emptied when the release changes.
   std::unordered_map<AttributeLabelKey, std::uint32_t, AttributeLabelKeyHash> labels;
   std::string labelRelease;
+  std::string labelType;  // the last message type and its hash
+  std::size_t labelTypeHash = 0;
 
   std::string value;    // the captured value being worked on
   std::string currency; // the currency met last in the current line
@@ -103,4 +105,20 @@ int MapDetailType(int detailType);
 int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
                    const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
                    const StateTableRow& row, std::string_view tag, const RuleSet& ruleSet,
+                   const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer);
+
+// The detail rows of a field: its multi-line details when the type has any for
+// it (key messageType_tag_<qualifier key after its last "_">), else its field
+// details (user definitions first). `key` is scratch space.
+struct DetailRows {
+  std::span<const MLDetailRow> multiLine;
+  std::span<const FieldDetailRow> field;
+};
+DetailRows FindDetailRows(const RuleSet& ruleSet, std::string_view messageType, std::string_view qualifierKey,
+                          std::string_view tag, std::string& key);
+// DecomposeField with the detail rows already found (the parser keeps them per
+// state row).
+int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, std::string_view qualifierKey,
+                   const FieldItem& field, std::span<const std::string_view> values, int fieldLine,
+                   const StateTableRow& row, std::string_view tag, const DetailRows& details,
                    const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer);

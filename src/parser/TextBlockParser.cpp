@@ -193,8 +193,7 @@ void TextBlockParser::SplitFields(SwiftParsedMessage& message, std::string_view 
       fields_.push_back({lines_.size(), 1});
       lines_.push_back(line);
       fieldOpen = true;
-      continuationAllowed = fieldformat::AllowsContinuation(context_.rules, line.substr(1, tagLength - 2),
-                                                            context_.messageType, context_.secom);
+      continuationAllowed = AllowsContinuation(line.substr(1, tagLength - 2));
     } else if (fieldOpen && line != "-}") {
       if (continuationAllowed) {
         lines_.push_back(line);
@@ -360,7 +359,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
             qualifier.empty() ? nullptr : QualifierDescription(rules, row.FSMQualifier, qualifier)) {
       record.spec = FieldSpecOf(row, spec, spec->QLFShortDesc, spec->QLFLogDesc);
       record.qualifierSeq = spec->QLFLoadSeq;
-    } else if (const DescriptionRow* description = rules.descriptionsByTag.Find(row.tagDescriptionKey)) {
+    } else if (const DescriptionRow* description = CacheOf(row).tagDescription) {
       record.spec = FieldSpecOf(row, description, description->DSCShortDesc, description->DSCLongDesc);
     } else {
       record.spec = FieldSpecOf(row, nullptr, std::string_view(), std::string_view());
@@ -391,7 +390,8 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   int decomposed;
   try {
     decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, FieldItem(&message, item), values_,
-                                fieldLine, row, tag, rules, context_.currencies, context_.settings, context_.buffer);
+                                fieldLine, row, tag, CacheOf(row).details, context_.currencies, context_.settings,
+                                context_.buffer);
   } catch (const RegexError&) {
     Fail(message, fieldText, "Syntax error near this line " + fieldText,
          message.errorText + ">> Check previous lines.\r\n", fieldLine, tagNo);
@@ -443,6 +443,35 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   }
   message.Attach(open_[level], item);
   return 0;
+}
+
+const TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
+  auto found = rowCache_.find(&row);
+  if (found == rowCache_.end()) {
+    RowCache cache;
+    cache.tagDescription = context_.rules.descriptionsByTag.Find(row.tagDescriptionKey);
+    cache.details = FindDetailRows(context_.rules, context_.messageType, row.FSMQualifier, row.FSMTagValue,
+                                   context_.buffer.key);
+    found = rowCache_.emplace(&row, cache).first;
+  }
+  return found->second;
+}
+
+bool TextBlockParser::AllowsContinuation(std::string_view tag) {
+  // A tag is two digits and at most one capital letter: a slot each.
+  std::size_t slot = continuation_.size();
+  if (tag.size() >= 2 && tag.size() <= 3) {
+    slot = static_cast<std::size_t>((tag[0] - '0') * 10 + (tag[1] - '0')) * 27;
+    if (tag.size() == 3) slot += static_cast<std::size_t>(tag[2] - 'A' + 1);
+  }
+  if (slot >= continuation_.size()) {
+    return fieldformat::AllowsContinuation(context_.rules, tag, context_.messageType, context_.secom);
+  }
+  if (continuation_[slot] < 0) {
+    continuation_[slot] =
+        fieldformat::AllowsContinuation(context_.rules, tag, context_.messageType, context_.secom) ? 1 : 0;
+  }
+  return continuation_[slot] == 1;
 }
 
 std::uint32_t TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
@@ -524,7 +553,7 @@ int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const Sta
   int decomposed;
   try {
     decomposed = DecomposeField(message, context_.messageType, row.FSMQualifier, FieldItem(&message, item), values_,
-                                fieldLine, row, row.FSMTagValue, context_.rules, context_.currencies,
+                                fieldLine, row, row.FSMTagValue, CacheOf(row).details, context_.currencies,
                                 context_.settings, context_.buffer);
   } catch (const RegexError&) {
     Fail(message, fieldText, "Syntax error near this line " + fieldText,

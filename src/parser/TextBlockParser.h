@@ -136,6 +136,18 @@ class TextBlockParser {
     bool described;
   };
   std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;
+
+  // What each state row looks up in the rule set, found once.
+  struct RowCache {
+    const DescriptionRow* tagDescription = nullptr;
+    DetailRows details;
+  };
+  const RowCache& CacheOf(const StateTableRow& row);
+  std::unordered_map<const StateTableRow*, RowCache> rowCache_;
+  // Whether a tag's field may have continuation lines, per tag slot (two
+  // digits and an optional capital letter): -1 not asked yet, 0 no, 1 yes.
+  bool AllowsContinuation(std::string_view tag);
+  std::vector<signed char> continuation_ = std::vector<signed char>(100 * 27, -1);
   std::vector<std::string_view> lines_;
   std::deque<std::string> ownedLines_;  // lines that held inner carriage returns
   std::vector<Field> fields_;
