@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "blocks/ReportedPattern.h"
 
 namespace {
 
@@ -12,11 +11,29 @@ std::string Mid(std::string_view text, std::size_t start, std::size_t count) {
   return std::string(text.substr(start, count));
 }
 
+// What ".*[{]<tag>:([^}]{0,})[}].*" captures, without the regular expression
+// (headers are cut for every message shown or exported): the value of the
+// last "{<tag>:" that a "}" closes, on the first line holding one ("." stops
+// at a line feed; the value itself may span lines).
 std::string TagValue(std::string_view block, std::string_view tag) {
-  std::string pattern = ".*[{]";
-  pattern.append(tag);
-  pattern.append(":([^}]{0,})[}].*");
-  return blocks::ExtractPattern(pattern, block);
+  std::size_t lineStart = 0;
+  for (;;) {
+    std::size_t lineEnd = block.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = block.size();
+    bool found = false;
+    std::string_view value;
+    for (std::size_t open = block.find('{', lineStart); open < lineEnd; open = block.find('{', open + 1)) {
+      const std::size_t colon = open + 1 + tag.size();
+      if (colon >= block.size() || block[colon] != ':' || block.substr(open + 1, tag.size()) != tag) continue;
+      const std::size_t close = block.find('}', colon + 1);
+      if (close == std::string_view::npos) continue;
+      found = true;
+      value = block.substr(colon + 1, close - colon - 1);
+    }
+    if (found) return std::string(value);
+    if (lineEnd >= block.size()) return std::string();
+    lineStart = lineEnd + 1;
+  }
 }
 
 }  // namespace

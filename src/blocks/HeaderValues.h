@@ -1,10 +1,11 @@
 // Header values: the named values of the basic header, application header,
 // user header and trailer blocks, cut from their texts by position (block text
-// counted from 0 at its opening brace) or found by the tag patterns
-// ".*[{]<tag>:([^}]{0,})[}].*" (the last occurrence of a tag wins).
+// counted from 0 at its opening brace) or found as the tag patterns
+// ".*[{]<tag>:([^}]{0,})[}].*" find them (the last occurrence of a tag on the
+// first line holding one wins), by a plain scan.
 //
 // An empty block gives an empty record; a value beyond the end of the block
-// is empty. A pattern failure is shown and its RegexError raised.
+// is empty. Nothing fails.
 #pragma once
 
 #include <string_view>
