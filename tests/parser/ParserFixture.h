@@ -45,14 +45,15 @@ inline std::string CurrentError(const SwiftParsedMessage& m) {
 }
 
 // The item tree as text: a sequence is name(children), a field its tag.
-inline std::string Tree(const ItemList& items) {
+inline std::string Tree(const ItemRange& items) {
   std::string text;
-  for (const auto& item : items) {
+  for (const MessageItem item : items) {
     if (!text.empty()) text += ' ';
-    if (const SequenceItem* s = item->AsSequence()) {
-      text += s->name + "(" + Tree(s->children) + ")";
+    if (auto s = item.AsSequence()) {
+      text += s->name();
+      text += "(" + Tree(s->children()) + ")";
     } else {
-      text += item->tag;
+      text += item.tag();
     }
   }
   return text;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MessageBox.h"
@@ -82,26 +84,34 @@ ParserSettings AllChecks() {
   return settings;
 }
 
-FieldItem FieldOf(const std::string& tag, const std::vector<std::string>& lines) {
-  FieldItem field;
-  field.tag = tag;
-  int number = 0;
-  for (const std::string& value : lines) {
-    FieldLine& line = field.lines.emplace_back();
-    line.value = value;
-    line.lineNumber = ++number;
-  }
-  return field;
+// Adds a field of the tag with the lines, starting at the field line, to the
+// message; returns its index.
+std::uint32_t AddField(SwiftParsedMessage& message, const std::string& tag, const std::vector<std::string>& lines,
+                       int fieldLine, int qualifierSeq = 0) {
+  FieldDraft draft;
+  draft.tag = tag;
+  for (const std::string& value : lines) draft.lines.push_back({value, {}});
+  draft.fieldLine = fieldLine;
+  draft.qualifierSeq = qualifierSeq;
+  return message.AddItem(draft);
+}
+
+// The field's line values, as the parser hands them over.
+std::vector<std::string_view> ValuesOf(const FieldItem& field) {
+  std::vector<std::string_view> values;
+  for (const FieldLine line : field.lines()) values.push_back(line.value());
+  return values;
 }
 
 // "line:number=value(type) ..." for every attribute, or the error text.
 std::string Render(const FieldItem& field) {
   std::string text;
-  for (const FieldLine& line : field.lines) {
-    for (const LineAttribute& a : line.attributes) {
+  for (const FieldLine line : field.lines()) {
+    for (const LineAttribute a : line.attributes()) {
       if (!text.empty()) text += ' ';
-      text += std::to_string(line.lineNumber) + ":" + std::to_string(a.number) + "=" + a.value + "(" +
-              std::to_string(a.dataType) + ")";
+      text += std::to_string(line.lineNumber()) + ":" + std::to_string(a.number()) + "=";
+      text += a.value();
+      text += "(" + std::to_string(a.dataType()) + ")";
     }
   }
   return text;
@@ -110,22 +120,23 @@ std::string Render(const FieldItem& field) {
 struct Outcome {
   int result = 0;
   std::string text;  // attributes, or the message's error text
-  FieldItem field;
   SwiftParsedMessage message;
+  std::uint32_t index = 0;
+  FieldItem field() const { return FieldItem(&message, index); }
 };
 
 Outcome Decompose(const std::string& tag, const std::vector<std::string>& lines, const ParserSettings& settings,
               const RuleSet& rules, const std::string& type = "MT103", const std::string& qualifierKey = "") {
   static const CurrencyMap currencies = Currencies();
   Outcome run;
-  run.field = FieldOf(tag, lines);
+  run.index = AddField(run.message, tag, lines, 7);
   run.message.messageType = type;
   StateTableRow row;
   row.FSMQualifier = qualifierKey;
   DecompositionBuffer buffer;
-  run.result = DecomposeField(run.message, type, qualifierKey, run.field, 7, row, tag, rules, currencies, settings,
-                              buffer);
-  run.text = run.result == 0 ? Render(run.field) : run.message.errorText;
+  run.result = DecomposeField(run.message, type, qualifierKey, run.field(), ValuesOf(run.field()), 7, row, tag, rules,
+                              currencies, settings, buffer);
+  run.text = run.result == 0 ? Render(run.field()) : run.message.errorText;
   return run;
 }
 
@@ -189,7 +200,7 @@ TEST(FieldDecompositionTest, RejectionKeepsEarlierAttributesAndRecordsNothingEls
   ParserSettings settings = AllChecks();
   const Outcome run = Decompose("32A", {"230115XXX100,"}, settings, Rules());
   EXPECT_EQ(run.result, -1);
-  EXPECT_EQ(Render(run.field), "1:1=230115(3)");
+  EXPECT_EQ(Render(run.field()), "1:1=230115(3)");
   EXPECT_TRUE(run.message.errors.empty());
   EXPECT_EQ(run.message.errorLine, 0);
 }
@@ -234,28 +245,38 @@ TEST(FieldDecompositionTest, LineSelectorsAndConsumedLines) {
 
 TEST(FieldDecompositionTest, AttributesCarryTheirDescriptionLineAndReferenceKey) {
   const Outcome plain = Decompose("32A", {"230115EUR1,"}, AllChecks(), Rules(), "MT515");
-  ASSERT_EQ(plain.field.lines[0].attributes.size(), 3u);
-  const LineAttribute& amount = plain.field.lines[0].attributes[2];
-  EXPECT_EQ(amount.description, "Amount");
-  EXPECT_EQ(amount.messageLine, 7);
-  EXPECT_EQ(amount.refKey, "MT515/SR21//32A/0/3");
+  ASSERT_EQ(plain.field().lines()[0].attributes().size(), 3u);
+  const LineAttribute amount = plain.field().lines()[0].attributes()[2];
+  EXPECT_EQ(amount.description(), "Amount");
+  EXPECT_EQ(amount.messageLine(), 7);
+  EXPECT_EQ(amount.refKey(), "MT515/SR21//32A/0/3");
 
   // The qualifier key from its tenth character on, and the field's qualifierSeq.
   RuleSet rules;
   rules.fieldDetails.Add("98A", Detail("98A", 2, "Date", "//([0-9]{8})$", 3));
   static const CurrencyMap currencies;
-  FieldItem field = FieldOf("98A", {":PREP//20230115"});
-  field.qualifierSeq = 4;
   SwiftParsedMessage message;
+  const FieldItem field(&message, AddField(message, "98A", {":PREP//20230115"}, 3, 4));
   StateTableRow row;
   DecompositionBuffer buffer;
-  ASSERT_EQ(DecomposeField(message, "MT540", "MT540_98_12", field, 3, row, "98A", rules, currencies, AllChecks(),
-                           buffer),
+  ASSERT_EQ(DecomposeField(message, "MT540", "MT540_98_12", field, ValuesOf(field), 3, row, "98A", rules, currencies,
+                           AllChecks(), buffer),
             0);
-  ASSERT_EQ(field.lines[0].attributes.size(), 1u);
-  EXPECT_EQ(field.lines[0].attributes[0].refKey, "MT540/SR21/12/98A/4/2");
-  EXPECT_EQ(field.lines[0].attributes[0].messageLine, 3);
-  EXPECT_EQ(field.lines[0].attributes[0].value, "20230115");
+  ASSERT_EQ(field.lines()[0].attributes().size(), 1u);
+  EXPECT_EQ(field.lines()[0].attributes()[0].refKey(), "MT540/SR21/12/98A/4/2");
+  EXPECT_EQ(field.lines()[0].attributes()[0].messageLine(), 3);
+  EXPECT_EQ(field.lines()[0].attributes()[0].value(), "20230115");
+}
+
+TEST(FieldDecompositionTest, ALineKeptByTheMessageStaysReadableWhileValuesAreAdded) {
+  // A line that is not a piece of the text block (a line with inner carriage
+  // returns, a field built from a draft) lies in the message's value store,
+  // which grows with every converted value; the later rows still read the line.
+  RuleSet rules;
+  rules.fieldDetails.Add("NUM", Detail("NUM", 1, "Amount", "^([0-9]+,[0-9]*)", 1));
+  rules.fieldDetails.Add("NUM", Detail("NUM", 2, "Tail", "^[0-9,]+(X+)$"));
+  const std::string tail(1000, 'X');
+  EXPECT_EQ(Decompose("NUM", {"1,5" + tail}, AllChecks(), rules).text, "1:1=1.5(1) 1:2=" + tail + "(0)");
 }
 
 TEST(FieldDecompositionTest, ExtraFieldDetailsReplaceTheRegularRows) {
@@ -279,8 +300,8 @@ TEST(FieldDecompositionTest, MultiLineDetailsInTwoPasses) {
 
   const Outcome run = Decompose("86", {"/ORDP/ABC", "free text", "more", "AMT12,"}, AllChecks(), rules, "MT940");
   EXPECT_EQ(run.text, "1:1=ABC(0) 2:2=free text(0) 3:4=more(0) 4:6=12.0(1)");
-  EXPECT_EQ(run.field.lines[0].attributes[0].description, "Ordering party");
-  EXPECT_EQ(run.field.lines[2].attributes[0].refKey, "MT940/SR21//86/0/4");
+  EXPECT_EQ(run.field().lines()[0].attributes()[0].description(), "Ordering party");
+  EXPECT_EQ(run.field().lines()[2].attributes()[0].refKey(), "MT940/SR21//86/0/4");
 
   // The reference takes the part of the qualifier key after its last "_".
   RuleSet keyed;
@@ -307,7 +328,7 @@ TEST(FieldDecompositionTest, ContentCheckRunsFirst) {
   EXPECT_EQ(run.result, -1);
   EXPECT_EQ(run.text, "Error (Tag 90A): Field content must not be entierly composed of blank characters.");
   EXPECT_EQ(run.message.errorLine, 7);
-  EXPECT_EQ(Render(run.field), "");
+  EXPECT_EQ(Render(run.field()), "");
 }
 
 TEST(FieldDecompositionTest, InvalidPatternIsShownAndPassedOn) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/SException.h"
@@ -10,181 +14,173 @@
 #include "parser/model/SwiftImport.h"
 #include "parser/model/SwiftParsedMessage.h"
 
-// Vectors of these relocate by moving, never by deep copies.
-static_assert(std::is_nothrow_move_constructible_v<LineAttribute>);
-static_assert(std::is_nothrow_move_constructible_v<FieldLine>);
+// Vectors of messages relocate by moving; frozen records are copied as bytes.
 static_assert(std::is_nothrow_move_constructible_v<SwiftParsedMessage>);
 static_assert(std::is_nothrow_move_constructible_v<ObjectId>);
+static_assert(std::is_trivially_copyable_v<tree::ItemRecord>);
+static_assert(std::is_trivially_copyable_v<tree::LineRecord>);
+static_assert(std::is_trivially_copyable_v<tree::AttributeRecord>);
 
 namespace {
 
-// MT-like message: a top-level field, GENL with a field and a LINK
-// sub-sequence holding a two-line field.
+// A field of the tag with the lines, every other value empty.
+FieldDraft Field(std::string tag, std::vector<LineDraft> lines = {}) {
+  FieldDraft draft;
+  draft.tag = std::move(tag);
+  draft.lines = std::move(lines);
+  return draft;
+}
+
+// A top-level field, then GENL holding a qualified field and a LINK
+// sub-sequence with a two-line field whose attributes have gaps in their
+// numbers.
 SwiftParsedMessage SampleMessage() {
   SwiftParsedMessage message;
   message.messageType = "MT515";
   message.number = 1;
-
-  FieldItem top;
-  top.tag = "20";
-  top.lines.emplace_back().value = "REF";
-  message.AddItem(top);
-
-  SequenceItem& genl = message.AddItem(SequenceItem{});
-  genl.name = "GENL";
-  genl.level = 1;
-  genl.shortDescription = "General Information";
-  FieldItem& prep = genl.AddChild(FieldItem{});
-  prep.tag = "98A";
-  prep.qualifier = "PREP";
-  prep.fieldLine = 3;
-  FieldLine& line = prep.lines.emplace_back();
-  line.value = ":PREP//20211231";
-  line.lineNumber = 1;
-  LineAttribute& date = line.attributes.emplace_back();
-  date.value = "20211231";
-  date.dataType = 3;
-  date.description = "Date";
-
-  SequenceItem& link = genl.AddChild(SequenceItem{});
-  link.name = "LINK";
-  link.level = 2;
-  FieldItem& narrative = link.AddChild(FieldItem{});
-  narrative.tag = "70E";
-  for (const char* text : {"LINE ONE", "LINE TWO"}) {
-    FieldLine& l = narrative.lines.emplace_back();
-    l.value = text;
-    l.attributes.emplace_back().value = text;
-  }
+  message.AddItem(FieldDraft{"20", "", "Reference", {{"REF1", {}}}, "Sender's Reference", "T1", 0, 1, 0});
+  message.AddItem(SequenceDraft{
+      "GENL",
+      "General Information",
+      "General Information long",
+      {FieldDraft{"98A",
+                  "PREP",
+                  "Preparation Date",
+                  {{":PREP//20211231", {{"20211231", "Date", 3, "MT515/SR21/12/98A/1/2", 2}}}},
+                  "",
+                  "T3",
+                  1,
+                  3,
+                  1},
+       SequenceDraft{"LINK",
+                     "Linkages",
+                     "",
+                     {FieldDraft{"70E",
+                                 "",
+                                 "Narrative",
+                                 {{"LINE ONE", {{"LINE", "Word", 0, "", 1}, {"ONE", "Word", 0, "", 2}}},
+                                  {"LINE TWO", {{"TWO", "Word", 0, "K", 5}}}},
+                                 "",
+                                 "T5",
+                                 2,
+                                 4,
+                                 0}},
+                     "16R",
+                     "T4",
+                     2}},
+      "16R",
+      "T2",
+      1});
   return message;
 }
 
-// An item's subtree as text: values, descriptions and ids.
-void Describe(const ItemList& items, std::string& out);
-
-void DescribeItem(const MessageItem& item, std::string& out) {
-  out += "(" + item.itemId.Text() + " " + item.tag;
-  if (const SequenceItem* sequence = item.AsSequence()) {
-    out += " seq " + sequence->name + " " + sequence->shortDescription.str() + " " + std::to_string(sequence->level);
-    Describe(sequence->children, out);
-  } else {
-    const FieldItem* field = item.AsField();
-    out += " fld " + field->qualifier + " " + std::to_string(field->fieldLine);
-    for (const FieldLine& line : field->lines) {
-      out += " [" + line.lineId.Text() + " " + line.value;
-      for (const LineAttribute& a : line.attributes) {
-        out += " {" + a.attributeId.Text() + " " + a.value + " " + a.description.str() + " " +
-               std::to_string(a.dataType) + "}";
+// Everything a reader sees of an item tree, in order.
+void Describe(const ItemRange& items, std::string& out) {
+  for (const MessageItem item : items) {
+    EXPECT_EQ(item.AsField().has_value(), item.isField());
+    EXPECT_EQ(item.AsSequence().has_value(), !item.isField());
+    out += "(";
+    out += item.tag();
+    out += "[";
+    out += item.tagNo();
+    out += "] L" + std::to_string(item.level()) + " " + item.shortDescription().str() + "/" +
+           item.longDescription().str();
+    if (const auto sequence = item.AsSequence()) {
+      out += " seq ";
+      out += sequence->name();
+      out += " " + std::to_string(sequence->children().size()) + ":";
+      Describe(sequence->children(), out);
+    } else {
+      const FieldItem field = *item.AsField();
+      out += " fld ";
+      out += field.qualifier();
+      out += " @" + std::to_string(field.fieldLine()) + " #" + std::to_string(field.qualifierSeq());
+      for (const FieldLine line : field.lines()) {
+        out += " [" + std::to_string(line.lineNumber()) + " ";
+        out += line.value();
+        for (const LineAttribute a : line.attributes()) {
+          out += " {";
+          out += a.value();
+          out += "|" + a.description().str() + "|" + a.refKey().str() + "|" + std::to_string(a.dataType()) + "|" +
+                 std::to_string(a.number()) + "|" + std::to_string(a.messageLine()) + "}";
+        }
+        out += "]";
       }
-      out += "]";
     }
+    out += ")";
   }
-  out += ")";
-}
-
-void Describe(const ItemList& items, std::string& out) {
-  for (const auto& item : items) DescribeItem(*item, out);
 }
 
 std::string Describe(const SwiftParsedMessage& message) {
-  std::string out = message.messageId.Text() + " " + message.messageType + " " + std::to_string(message.loadError) +
-                    " " + message.errorText + " " + std::to_string(message.errors.size()) + ":";
-  Describe(message.items, out);
+  std::string out = std::to_string(message.items().size()) + ":";
+  Describe(message.items(), out);
   return out;
+}
+
+const std::string kSampleTree =
+    "2:(20[T1] L0 Reference/Sender's Reference fld  @1 #0 [1 REF1])"
+    "(16R[T2] L1 General Information/General Information long seq GENL 2:"
+    "(98A[T3] L1 Preparation Date/ fld PREP @3 #1 [1 :PREP//20211231 {20211231|Date|MT515/SR21/12/98A/1/2|3|2|3}])"
+    "(16R[T4] L2 Linkages/ seq LINK 1:"
+    "(70E[T5] L2 Narrative/ fld  @4 #0 [1 LINE ONE {LINE|Word||0|1|4} {ONE|Word||0|2|4}] [2 LINE TWO {TWO|Word|K|0|5|4}])))";
+
+std::uint32_t GenlIndex(const SwiftParsedMessage& message) { return message.items()[1].index(); }
+
+// Adds at each level: a top-level field, a child of GENL and an attribute on
+// the first line.
+void Change(SwiftParsedMessage& message, const std::string& mark) {
+  message.AddItem(Field("72", {{mark, {}}}));
+  message.AddChild(GenlIndex(message), Field("16S", {{"GENL", {}}}));
+  message.AddAttribute(message.items().front().AsField()->lines()[0].index(), mark, SharedText("Mark"), SharedText(),
+                       0, 9);
+}
+
+std::string Changed(const std::string& mark) {
+  SwiftParsedMessage message = SampleMessage();
+  Change(message, mark);
+  return Describe(message);
 }
 
 }  // namespace
 
-TEST(MessageModelTest, NewObjectsGetNewIdsAndEmptyOwnerIds) {
-  SwiftImport import;
-  SwiftParsedMessage message;
-  SequenceItem sequence;
-  FieldItem field;
-  FieldLine line;
-  LineAttribute attribute;
-  const std::vector<const ObjectId*> ids = {&import.importId, &message.messageId, &sequence.itemId,
-                                            &field.itemId,    &line.lineId,       &attribute.attributeId};
-  for (size_t i = 0; i < ids.size(); ++i) {
-    EXPECT_FALSE(ids[i]->empty());
-    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(*ids[i] == *ids[j]) << i << " " << j;
-  }
-  for (const ObjectId* owner : {&message.importId, &sequence.messageId, &sequence.parentId, &field.messageId,
-                                &field.parentId, &line.fieldId, &attribute.lineId}) {
-    EXPECT_TRUE(owner->empty());
-  }
-  EXPECT_FALSE(sequence.isField);
-  EXPECT_TRUE(field.isField);
-  EXPECT_EQ(field.AsSequence(), nullptr);
-  EXPECT_EQ(sequence.AsField(), nullptr);
-  EXPECT_EQ(message.loadError, 0);
-  EXPECT_TRUE(message.items.empty());
-}
-
-TEST(MessageModelTest, CopiesAreDeepAndIndependent) {
-  auto source = std::make_unique<SwiftParsedMessage>(SampleMessage());
-  const std::string before = Describe(*source);
-  {
-    SwiftParsedMessage copy = *source;
-    EXPECT_EQ(Describe(copy), before);  // ids included
-    EXPECT_NE(copy.items[1].get(), source->items[1].get());
-
-    SequenceItem* genl = copy.items[1]->AsSequence();
-    ASSERT_NE(genl, nullptr);
-    SequenceItem* link = genl->children[1]->AsSequence();
-    ASSERT_NE(link, nullptr);
-    link->children[0]->AsField()->lines[1].attributes[0].value = "CHANGED";
-    link->children.clear();
-    genl->name = "OTHER";
-    copy.items.clear();
-  }  // the copy is destroyed here
-  EXPECT_EQ(Describe(*source), before);
-
-  SwiftParsedMessage assigned = SampleMessage();
-  assigned = *source;
-  EXPECT_EQ(Describe(assigned), before);
-  source.reset();
-  EXPECT_EQ(Describe(assigned), before);
-}
-
-TEST(MessageModelTest, CloneCopiesTheWholeSubtree) {
+TEST(MessageModelTest, DraftsReadBackThroughTheViews) {
   SwiftParsedMessage message = SampleMessage();
-  const MessageItem& genl = *message.items[1];
-  std::string expected;
-  DescribeItem(genl, expected);
+  EXPECT_EQ(Describe(message), kSampleTree);
 
-  ItemList list;
-  list.push_back(genl.Clone());
-  ASSERT_NE(list[0]->AsSequence(), nullptr);
-  EXPECT_NE(list[0]->AsSequence()->children[1].get(), genl.AsSequence()->children[1].get());
-  std::string cloned;
-  Describe(list, cloned);
-  EXPECT_EQ(cloned, expected);
+  // Indices returned by the builders name the items added.
+  const std::uint32_t genl = GenlIndex(message);
+  EXPECT_EQ(message.Item(genl).AsSequence()->name(), "GENL");
+  const std::uint32_t closing = message.AddChild(genl, Field("16S", {{"GENL", {}}}));
+  const SequenceItem sequence(&message, genl);
+  ASSERT_EQ(sequence.children().size(), 3u);
+  EXPECT_EQ(sequence.children().back().index(), closing);
+  EXPECT_EQ(sequence.children().back().tag(), "16S");
+  SequenceDraft emptySequence;
+  emptySequence.name = "EMPTY";
+  const std::uint32_t top = message.AddItem(emptySequence);
+  EXPECT_EQ(message.items().back().index(), top);
+  EXPECT_TRUE(message.items().back().AsSequence()->children().empty());
 
-  ItemList assigned;
-  assigned = list;
-  list.clear();
-  message.items.clear();
-  std::string copied;
-  Describe(assigned, copied);
-  EXPECT_EQ(copied, expected);
-}
+  // Ranges: positions and ends agree with the walk.
+  const FieldItem narrative = *sequence.children()[1].AsSequence()->children().front().AsField();
+  EXPECT_EQ(narrative.lines().back().value(), "LINE TWO");
+  EXPECT_EQ(narrative.lines().front().attributes().back().value(), "ONE");
+  EXPECT_EQ(narrative.lines()[0].attributes()[1].number(), 2);
 
-TEST(MessageModelTest, AddingReturnsTheStoredItemAndRefusesNull) {
-  SequenceItem sequence;
-  FieldItem field;
-  field.tag = "20C";
-  FieldItem& added = sequence.AddChild(field);  // a copy, same id
-  EXPECT_EQ(added.itemId, field.itemId);
-  EXPECT_EQ(&added, sequence.children[0].get());
-  MessageItem& owned = sequence.AddChild(std::make_unique<SequenceItem>());
-  EXPECT_EQ(&owned, sequence.children[1].get());
-  EXPECT_THROW(sequence.AddChild(std::unique_ptr<MessageItem>()), SException);
+  // Empty texts and lines read as empty.
+  const std::uint32_t bare = message.AddItem(Field("77E"));
+  const FieldItem empty(&message, bare);
+  EXPECT_TRUE(empty.lines().empty());
+  EXPECT_EQ(empty.qualifier(), "");
+  EXPECT_TRUE(empty.shortDescription().empty());
+  const std::uint32_t blank = message.AddItem(Field("79", {{"", {{"", "Empty", 0, "", 0}}}}));
+  EXPECT_EQ(FieldItem(&message, blank).lines()[0].value(), "");
+  EXPECT_EQ(FieldItem(&message, blank).lines()[0].attributes()[0].description(), "Empty");
 
-  SwiftParsedMessage message;
-  EXPECT_THROW(message.AddItem(std::unique_ptr<MessageItem>()), SException);
-  message.AddItem(std::move(sequence));
-  ASSERT_EQ(message.items.size(), 1u);
-  EXPECT_EQ(message.items[0]->AsSequence()->children.size(), 2u);
+  SwiftParsedMessage fresh;
+  EXPECT_TRUE(fresh.items().empty());
+  EXPECT_EQ(fresh.ItemRecordCount(), 0u);
+  EXPECT_EQ(Describe(fresh), "0:");
 }
 
 TEST(MessageModelTest, RecordErrorSetsTheCurrentError) {
@@ -232,20 +228,201 @@ TEST(MessageModelTest, RecordErrorSetsTheCurrentError) {
   }
 }
 
+TEST(MessageModelTest, CopiesReadTheSameAndChangeIndependently) {
+  auto source = std::make_unique<SwiftParsedMessage>(SampleMessage());
+  source->RecordError({"src", 2, 3, "W", "pos", "T"});
+  SwiftParsedMessage copy = *source;
+  EXPECT_EQ(copy.messageId, source->messageId);
+  EXPECT_EQ(copy.messageType, "MT515");
+  EXPECT_EQ(copy.errors.size(), 1u);
+  EXPECT_EQ(Describe(copy), kSampleTree);
+
+  Change(copy, "COPY");
+  EXPECT_EQ(Describe(copy), Changed("COPY"));
+  EXPECT_EQ(Describe(*source), kSampleTree);
+  Change(*source, "SOURCE");
+  EXPECT_EQ(Describe(*source), Changed("SOURCE"));
+  EXPECT_EQ(Describe(copy), Changed("COPY"));
+
+  // Assignment replaces the whole tree; the source may go first.
+  SwiftParsedMessage assigned = SampleMessage();
+  Change(assigned, "OLD");
+  assigned = copy;
+  source.reset();
+  EXPECT_EQ(Describe(assigned), Changed("COPY"));
+  assigned = SwiftParsedMessage();
+  EXPECT_EQ(Describe(assigned), "0:");
+  EXPECT_EQ(Describe(copy), Changed("COPY"));
+}
+
+TEST(MessageModelTest, FrozenMessagesReadTheSameAndThawToChange) {
+  SwiftParsedMessage message = SampleMessage();
+  std::unique_ptr<tree::TreeBuffers> buffers = message.Freeze();
+  ASSERT_NE(buffers, nullptr);
+  EXPECT_TRUE(buffers->items.empty());
+  EXPECT_TRUE(buffers->values.empty());
+  EXPECT_EQ(message.Freeze(), nullptr);  // nothing left to pack
+  EXPECT_EQ(Describe(message), kSampleTree);
+
+  // The emptied buffers serve the next message; the frozen one is untouched.
+  SwiftParsedMessage next;
+  next.UseBuffers(std::move(buffers));
+  for (int i = 0; i < 50; ++i) next.AddItem(Field("20", {{std::string(40, 'N'), {{"N", "n", 0, "", 1}}}}));
+  EXPECT_EQ(Describe(message), kSampleTree);
+
+  const SwiftParsedMessage frozenCopy = message;
+  EXPECT_EQ(Describe(frozenCopy), kSampleTree);
+  Change(message, "AFTER");
+  EXPECT_EQ(Describe(message), Changed("AFTER"));
+  EXPECT_EQ(Describe(frozenCopy), kSampleTree);
+
+  // Frozen again and moved: still the same tree.
+  ASSERT_NE(message.Freeze(), nullptr);
+  const SwiftParsedMessage moved = std::move(message);
+  EXPECT_EQ(Describe(moved), Changed("AFTER"));
+
+  // Clearing a frozen tree leaves the copies reading theirs.
+  SwiftParsedMessage cleared = frozenCopy;
+  cleared.ClearTree();
+  EXPECT_EQ(Describe(cleared), "0:");
+  EXPECT_EQ(Describe(frozenCopy), kSampleTree);
+  cleared.AddItem(Field("20", {{"NEW", {}}}));
+  EXPECT_EQ(cleared.items().size(), 1u);
+  EXPECT_EQ(Describe(frozenCopy), kSampleTree);
+}
+
+TEST(MessageModelTest, BlockTextsHeaderRecordsAndValues) {
+  const std::string text = "{4:\r\n:20:REF\r\n:70:LINE ONE\r\nLINE TWO\r\n-}";
+  SwiftParsedMessage message;
+  message.SetBlockTexts("{1:F01BANKBEBBAXXX0000000000}", "{2:I103BANKDEFFXXXXN}", "{3:{108:MUR}}", text,
+                        "{5:{CHK:123456789ABC}}");
+  EXPECT_EQ(message.BasicHeaderText(), "{1:F01BANKBEBBAXXX0000000000}");
+  EXPECT_EQ(message.ApplicationHeaderText(), "{2:I103BANKDEFFXXXXN}");
+  EXPECT_EQ(message.UserHeaderText(), "{3:{108:MUR}}");
+  EXPECT_EQ(message.TextBlockText(), text);
+  EXPECT_EQ(message.TrailerText(), "{5:{CHK:123456789ABC}}");
+  EXPECT_EQ(message.BasicHeader().ltAddress, "BANKBEBBAXXX");
+  EXPECT_EQ(message.ApplicationHeader().messageType, "103");
+  EXPECT_EQ(message.ApplicationHeader().receiversAddress, "BANKDEFFXXXX");
+  EXPECT_EQ(message.UserHeader().messageUserReference, "MUR");
+  EXPECT_EQ(message.Trailer().chk, "123456789ABC");
+
+  // Pieces of the text block are read in place; other values are kept by the
+  // message, whatever becomes of their source.
+  const std::string_view block = message.TextBlockText();
+  const auto inBlock = [block](std::string_view v) {
+    return v.data() >= block.data() && v.data() + v.size() <= block.data() + block.size();
+  };
+  const std::string_view ref = block.substr(block.find("REF"), 3);
+  std::string outside = "OUTSIDE";
+  std::string qualifier = "QUAL";
+  const std::vector<std::string_view> values = {ref, outside};
+  const std::uint32_t field = message.NewField(qualifier, 2, values);
+  message.Attach(field);
+  message.AddAttribute(FieldItem(&message, field).lines()[0].index(), block.substr(block.find("REF"), 2), 0, 0, 1);
+  message.AddAttribute(FieldItem(&message, field).lines()[1].index(), std::string("TEMP"), 0, 0, 2);
+  outside.assign("CHANGED");
+  qualifier.assign("GONE");
+  message.AddItem(Field("70", {{"LINE ONE", {}}, {"LINE TWO", {}}}));
+
+  const auto check = [&](const SwiftParsedMessage& m, const char* when) {
+    const FieldItem f(&m, field);
+    EXPECT_EQ(f.qualifier(), "QUAL") << when;
+    EXPECT_EQ(f.lines()[0].value(), "REF") << when;
+    EXPECT_TRUE(inBlock(f.lines()[0].value())) << when;
+    EXPECT_EQ(f.lines()[0].attributes()[0].value(), "RE") << when;
+    EXPECT_TRUE(inBlock(f.lines()[0].attributes()[0].value())) << when;
+    EXPECT_EQ(f.lines()[1].value(), "OUTSIDE") << when;
+    EXPECT_FALSE(inBlock(f.lines()[1].value())) << when;
+    EXPECT_EQ(f.lines()[1].attributes()[0].value(), "TEMP") << when;
+    EXPECT_EQ(m.items().back().AsField()->lines()[1].value(), "LINE TWO") << when;
+  };
+  check(message, "building");
+  SwiftParsedMessage frozen = message;
+  frozen.Freeze();
+  check(frozen, "frozen");
+
+  // A value read from the store can be given again, also when the store grows
+  // meanwhile.
+  SwiftParsedMessage store;
+  store.AddItem(Field("70", {{std::string(1000, 'V'), {}}}));
+  const std::string_view stored = store.items().front().AsField()->lines()[0].value();
+  const std::vector<std::string_view> again = {stored};
+  const std::uint32_t reused = store.NewField(std::string("QUAL"), 5, again);
+  store.Attach(reused);
+  EXPECT_EQ(FieldItem(&store, reused).lines()[0].value(), std::string(1000, 'V'));
+  EXPECT_EQ(FieldItem(&store, reused).qualifier(), "QUAL");
+
+  // Changing a block drops the tree (its values may lie in the old texts); a
+  // copy made before keeps its texts and tree.
+  const SwiftParsedMessage before = message;
+  message.SetBlockText(SwiftParsedMessage::kTrailer, "{5:{CHK:CBA987654321}}");
+  EXPECT_TRUE(message.items().empty());
+  EXPECT_EQ(message.Trailer().chk, "CBA987654321");
+  EXPECT_EQ(message.TextBlockText(), text);
+  EXPECT_EQ(message.BasicHeader().ltAddress, "BANKBEBBAXXX");
+  EXPECT_EQ(before.Trailer().chk, "123456789ABC");
+  check(before, "copy before the change");
+  frozen.SetBlockTexts("", "", "", "", "");
+  EXPECT_TRUE(frozen.items().empty());
+  EXPECT_EQ(frozen.BasicHeader().ltAddress, "");
+  EXPECT_EQ(frozen.Trailer().chk, "");
+}
+
+TEST(MessageModelTest, BadIndicesRaiseAndLeaveTheTreeAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(SwiftParsedMessage&, std::uint32_t field, std::uint32_t sequence)> call;
+  };
+  const std::vector<Case> cases = {
+      {"Attach of an unknown item",
+       [](SwiftParsedMessage& m, std::uint32_t, std::uint32_t) {
+         m.Attach(static_cast<std::uint32_t>(m.ItemRecordCount()));
+       }},
+      {"Attach of an unknown item to a sequence",
+       [](SwiftParsedMessage& m, std::uint32_t, std::uint32_t sequence) { m.Attach(sequence, tree::kNone); }},
+      {"Attach to an unknown sequence",
+       [](SwiftParsedMessage& m, std::uint32_t field, std::uint32_t) {
+         m.Attach(static_cast<std::uint32_t>(m.ItemRecordCount()) + 3, field);
+       }},
+      {"Attach to a field",
+       [](SwiftParsedMessage& m, std::uint32_t field, std::uint32_t) { m.Attach(field, m.NewField("", 9, {})); }},
+      {"AddChild to a field",
+       [](SwiftParsedMessage& m, std::uint32_t field, std::uint32_t) { m.AddChild(field, Field("16S")); }},
+      {"AddChild to an unknown item",
+       [](SwiftParsedMessage& m, std::uint32_t, std::uint32_t) { m.AddChild(tree::kNone, Field("16S")); }},
+      {"AddAttribute on an unknown line",
+       [](SwiftParsedMessage& m, std::uint32_t, std::uint32_t) { m.AddAttribute(1000, "X", 0, 0, 1); }},
+  };
+  for (const bool frozen : {false, true}) {
+    SwiftParsedMessage message = SampleMessage();
+    if (frozen) message.Freeze();
+    const std::uint32_t field = message.items().front().index();
+    const std::uint32_t sequence = GenlIndex(message);
+    for (const Case& c : cases) {
+      EXPECT_THROW(c.call(message, field, sequence), SException) << c.name << (frozen ? " (frozen)" : "");
+      EXPECT_EQ(Describe(message), kSampleTree) << c.name << (frozen ? " (frozen)" : "");
+    }
+    // The message still takes items.
+    Change(message, "OK");
+    EXPECT_EQ(Describe(message), Changed("OK"));
+  }
+}
+
 TEST(MessageModelTest, ImportAppendsCopiesOrMovesAndClearsMessages) {
   SwiftImport import;
   SwiftParsedMessage working = SampleMessage();
-  const std::string described = Describe(working);
   import.AppendMessage(working);
-  EXPECT_EQ(Describe(working), described);  // the working copy is untouched
-  working.items.clear();
-  EXPECT_EQ(Describe(import.messages[0]), described);
+  EXPECT_EQ(Describe(working), kSampleTree);  // the working copy is untouched
+  working.ClearTree();
+  EXPECT_EQ(Describe(import.messages[0]), kSampleTree);
 
   SwiftParsedMessage moved = SampleMessage();
+  moved.Freeze();
   const ObjectId movedId = moved.messageId;
   SwiftParsedMessage& added = import.AddMessage(std::move(moved));
   EXPECT_EQ(added.messageId, movedId);
-  EXPECT_EQ(added.items.size(), 2u);
+  EXPECT_EQ(Describe(added), kSampleTree);
   import.messageCount = 2;
   import.errorCount = 1;
   import.logLines.push_back("line");
@@ -257,7 +434,8 @@ TEST(MessageModelTest, ImportAppendsCopiesOrMovesAndClearsMessages) {
   EXPECT_EQ(import.errorCount, 1);
   EXPECT_EQ(import.logLines.size(), 1u);
   ASSERT_EQ(copy.messages.size(), 2u);
-  EXPECT_EQ(Describe(copy.messages[0]), described);
+  EXPECT_EQ(Describe(copy.messages[0]), kSampleTree);
+  EXPECT_EQ(Describe(copy.messages[1]), kSampleTree);
 
   import.AddMessage(SampleMessage());
   EXPECT_EQ(import.messages.size(), 1u);
@@ -290,10 +468,11 @@ TEST(MessageModelTest, SharedTextInternsAndComparesByText) {
   EXPECT_EQ(bytes.size(), 5u);
 }
 
-TEST(MessageModelTest, ObjectsStaySmall) {
-  // Millions of lines and attributes are held at once.
+TEST(MessageModelTest, RecordsStaySmall) {
+  // Millions of items, lines and attributes are held at once.
   EXPECT_EQ(sizeof(ObjectId), 16u);
   EXPECT_EQ(sizeof(SharedText), sizeof(void*));
-  EXPECT_LE(sizeof(LineAttribute), 96u);
-  EXPECT_LE(sizeof(FieldLine), 96u);
+  EXPECT_LE(sizeof(tree::AttributeRecord), 24u);
+  EXPECT_LE(sizeof(tree::LineRecord), 24u);
+  EXPECT_LE(sizeof(tree::ItemRecord), 48u);
 }

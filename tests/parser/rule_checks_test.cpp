@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MessageBox.h"
@@ -10,10 +11,9 @@
 
 namespace {
 
-std::vector<FieldLine> LinesOf(const std::vector<std::string>& values) {
-  std::vector<FieldLine> lines;
-  for (const std::string& value : values) lines.emplace_back().value = value;
-  return lines;
+// Views of the test's texts, which outlive each call.
+std::vector<std::string_view> LinesOf(const std::vector<std::string>& values) {
+  return std::vector<std::string_view>(values.begin(), values.end());
 }
 
 // "pass" or the error text's first line.

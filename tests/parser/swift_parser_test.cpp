@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,10 @@ TEST_F(SwiftParserTest, AcceptsWellFormedMessagesOfEveryShippedType) {
   EXPECT_TRUE(import.logLines.empty()) << import.logLines.front();
   ASSERT_EQ(import.messages.size(), 4u);
   for (const SwiftParsedMessage& m : import.messages) EXPECT_EQ(m.loadError, 0) << m.messageType << m.errorText;
-  EXPECT_EQ(Tree(import.messages[0].items), "20 28D 50H 30 21(21 32B 59 71A) 21(21 23E 32B 59 71A)");
-  EXPECT_EQ(Tree(import.messages[1].items), "20 23B 32A 33B 50K 52A 59 70 71A");
-  EXPECT_EQ(Tree(import.messages[2].items), "20 25 28C 60F 61(61 86) 61(61) 62F 64");
-  EXPECT_EQ(Tree(import.messages[3].items),
+  EXPECT_EQ(Tree(import.messages[0].items()), "20 28D 50H 30 21(21 32B 59 71A) 21(21 23E 32B 59 71A)");
+  EXPECT_EQ(Tree(import.messages[1].items()), "20 23B 32A 33B 50K 52A 59 70 71A");
+  EXPECT_EQ(Tree(import.messages[2].items()), "20 25 28C 60F 61(61 86) 61(61) 62F 64");
+  EXPECT_EQ(Tree(import.messages[3].items()),
             "GENL(16R 20C 23G 98C 16S) TRADDET(16R 98A 98A 35B 16S) FIAC(16R 36B 97A 16S) "
             "SETDET(16R 22F SETPRTY(16R 95P 16S) SETPRTY(16R 95P 16S) 16S)");
   const SwiftParsedMessage& first = import.messages[0];
@@ -74,14 +75,17 @@ TEST_F(SwiftParserTest, AcceptsWellFormedMessagesOfEveryShippedType) {
   EXPECT_EQ(first.description, "Request for Transfer");
   EXPECT_EQ(first.number, 1);
   EXPECT_EQ(first.fileOffset, 1);  // just after the "{" of "{1:"
-  EXPECT_EQ(first.basicHeader.ltAddress, "BANKBEBBAXXX");
-  EXPECT_EQ(first.applicationHeader.messageType, "101");
-  EXPECT_EQ(first.trailer.chk, "123456789ABC");
+  EXPECT_EQ(first.BasicHeader().ltAddress, "BANKBEBBAXXX");
+  EXPECT_EQ(first.ApplicationHeader().messageType, "101");
+  EXPECT_EQ(first.Trailer().chk, "123456789ABC");
   EXPECT_EQ(first.importId, import.importId);
   // Generic fields carry their qualifier and its description.
-  const FieldItem* seme = import.messages[3].items[0]->AsSequence()->children[1]->AsField();
-  EXPECT_EQ(seme->qualifier, "SEME");
-  EXPECT_EQ(seme->shortDescription, "Sender s Message Reference");
+  const std::optional<SequenceItem> genl = import.messages[3].items().front().AsSequence();
+  ASSERT_TRUE(genl);
+  const std::optional<FieldItem> seme = genl->children()[1].AsField();
+  ASSERT_TRUE(seme);
+  EXPECT_EQ(seme->qualifier(), "SEME");
+  EXPECT_EQ(seme->shortDescription(), "Sender s Message Reference");
 }
 
 TEST_F(SwiftParserTest, RejectsFaultyMessagesWithTextLineAndPosition) {
@@ -161,11 +165,11 @@ TEST_F(SwiftParserTest, BlockChecksRunAroundTheTextBlockInTheirOrder) {
   ASSERT_EQ(import.messages.size(), 2u);
   // The line-end check rejects before the text block is parsed: no items.
   EXPECT_EQ(parsertest::CurrentError(import.messages[0]), "2|Line ends with <Lf>. Line must end with <Cr><Lf>.");
-  EXPECT_TRUE(import.messages[0].items.empty());
+  EXPECT_TRUE(import.messages[0].items().empty());
   // The header check comes after a successful text block parse.
   EXPECT_EQ(parsertest::CurrentError(import.messages[1]),
             "1|Format error in Basic Header Block: Expected Application Identifier F, A or L");
-  EXPECT_FALSE(import.messages[1].items.empty());
+  EXPECT_FALSE(import.messages[1].items().empty());
   EXPECT_EQ(import.errorCount, 2);
 }
 
@@ -400,7 +404,9 @@ TEST_F(SwiftParserTest, PreprocessingPluginRewritesTheInput) {
     ASSERT_EQ(parser.ParseFile(import, path), 0);
     ASSERT_EQ(import.messages.size(), 1u);
     EXPECT_EQ(import.messages[0].loadError, 0) << import.messages[0].errorText;
-    EXPECT_EQ(import.messages[0].items[0]->AsField()->lines[0].value, "PREPROCESSED");
+    const std::optional<FieldItem> reference = import.messages[0].items().front().AsField();
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->lines()[0].value(), "PREPROCESSED");
     // The notice is logged on the parser's first use only.
     if (run == 0) {
       EXPECT_EQ(import.logLines, (std::vector<std::string>{"Used Quillbrook.dll to genrate pre-processed input file.",

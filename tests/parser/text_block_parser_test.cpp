@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class Harness {
 
   SwiftParsedMessage Parse(const std::vector<std::string>& lines) {
     SwiftParsedMessage message;
-    message.textBlockText = parsertest::TextBlock(lines);
-    result = Parser().ParseTextBlock(message, message.textBlockText, 7);
+    message.SetBlockText(SwiftParsedMessage::kTextBlock, parsertest::TextBlock(lines));
+    result = Parser().ParseTextBlock(message, message.TextBlockText(), 7);
     return message;
   }
   TextBlockParser Parser() {
@@ -66,14 +67,50 @@ TEST(TextBlockParser, AcceptsAWholeBlock) {
   const SwiftParsedMessage m = h.Parse({":20:ABC", ":70:FIRST", "SECOND", ":98A::PREP//20240229"});
   EXPECT_EQ(h.result, 0);
   EXPECT_EQ(parsertest::CurrentError(m), "");
-  EXPECT_EQ(Tree(m.items), "20 70 98A");
-  const FieldItem* narrative = m.items[1]->AsField();
-  ASSERT_EQ(narrative->lines.size(), 2u);
-  EXPECT_EQ(narrative->lines[0].value, "FIRST");
-  EXPECT_EQ(narrative->lines[1].value, "SECOND");
-  EXPECT_EQ(narrative->lines[1].lineNumber, 2);
-  EXPECT_EQ(m.items[2]->AsField()->fieldLine, 4);  // field lines count from the first field
+  EXPECT_EQ(Tree(m.items()), "20 70 98A");
+  const std::optional<FieldItem> narrative = m.items()[1].AsField();
+  ASSERT_TRUE(narrative);
+  ASSERT_EQ(narrative->lines().size(), 2u);
+  EXPECT_EQ(narrative->lines()[0].value(), "FIRST");
+  EXPECT_EQ(narrative->lines()[1].value(), "SECOND");
+  EXPECT_EQ(narrative->lines()[1].lineNumber(), 2);
+  const std::optional<FieldItem> date = m.items()[2].AsField();
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->fieldLine(), 4);  // field lines count from the first field
   EXPECT_TRUE(h.import.logLines.empty());
+}
+
+TEST(TextBlockParser, ALineWithAnInnerCarriageReturnIsDecomposedWhole) {
+  // The line is kept by the message without its carriage return; the amount
+  // row adds a converted value before the tail row reads the line.
+  RuleSetBuilder b;
+  b.Format("90A", {.regex = "^[0-9,X]+$"}).Row({.id = 1, .tag = "90A", .state = 0, .next = 1}).End(1);
+  FieldDetailRow amount;
+  amount.FLDRef = "90A";
+  amount.FLDSeqNum = 1;
+  amount.FLDRegExp = "^([0-9]+,[0-9]*)";
+  amount.FLDType = 1;
+  FieldDetailRow tail = amount;
+  tail.FLDSeqNum = 2;
+  tail.FLDRegExp = "^[0-9,]+(X+)$";
+  tail.FLDType = 0;
+  b.rules().fieldDetails.Add("90A", amount);
+  b.rules().fieldDetails.Add("90A", tail);
+  Harness h(b);
+  const std::string xs(1000, 'X');
+  const SwiftParsedMessage m = h.Parse({":90A:1,5" + xs + "\r" + xs});
+  EXPECT_EQ(h.result, 0);
+  ASSERT_EQ(m.loadError, 0) << m.errorText;
+  const std::optional<FieldItem> field = m.items().front().AsField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->lines()[0].value(), "1,5" + xs + xs);
+  std::string attributes;
+  for (const LineAttribute a : field->lines()[0].attributes()) {
+    attributes += std::to_string(a.number()) + "=";
+    attributes += a.value();
+    attributes += " ";
+  }
+  EXPECT_EQ(attributes, "1=1.5 2=" + xs + xs + " ");
 }
 
 TEST(TextBlockParser, ErrorsWithTextLineAndPosition) {
@@ -157,7 +194,7 @@ TEST(TextBlockParser, ContinuationUnderASingleLineFormatIsReportedAndTheParseGoe
   // Lines of the block count from its opening line "{4:".
   EXPECT_EQ(parsertest::CurrentError(m), "3|Syntax error in line STRAY.\r\n>> >> Check tag format");
   EXPECT_EQ(m.errorSource, "STRAY");
-  EXPECT_EQ(Tree(m.items), "20 21 98A");
+  EXPECT_EQ(Tree(m.items()), "20 21 98A");
   // A closing "-}" line is never a continuation line.
   Harness closing(Flat());
   const SwiftParsedMessage ok = closing.Parse({":20:ABC", ":21:DEF", "-}"});
@@ -169,7 +206,7 @@ TEST(TextBlockParser, AFieldWithoutRowEndsTheMessageWhereItMayEnd) {
   const SwiftParsedMessage m = h.Parse({":20:ABC", ":21:DEF", ":99:AFTER", ":98A::SETT//20241399"});
   EXPECT_EQ(h.result, 0);
   EXPECT_EQ(m.loadError, 0) << m.errorText;
-  EXPECT_EQ(Tree(m.items), "20 21");
+  EXPECT_EQ(Tree(m.items()), "20 21");
 }
 
 TEST(TextBlockParser, UserFormatOverridesWithOrWithoutWarning) {
@@ -185,7 +222,7 @@ TEST(TextBlockParser, UserFormatOverridesWithOrWithoutWarning) {
             "Syntax warning (Original format overwritten by user definition) near or in this line :21:lower\r\n"
             ">> Expected one of this Tag's (and Formats):\r\n 21 - Field 21, Format 16x\r\n"
             " 70 - Field 70, Format 4*35x\r\n");
-  EXPECT_EQ(Tree(warned.items), "20 21");
+  EXPECT_EQ(Tree(warned.items()), "20 21");
 
   Harness quiet(withUser);
   quiet.settings.showWarnings = false;
@@ -203,18 +240,18 @@ TEST(TextBlockParser, UserFormatOverridesWithOrWithoutWarning) {
 TEST(TextBlockParser, MessageSizeLimitRejectsAfterAFullParse) {
   Harness h(Flat());
   SwiftParsedMessage m;
-  m.textBlockText = parsertest::TextBlock({":20:ABC", ":21:DEF"});
-  m.basicHeaderText = std::string(9800 - m.textBlockText.size(), 'X');
-  EXPECT_EQ(h.Parser().ParseTextBlock(m, m.textBlockText, 1), 0);
+  const std::string text = parsertest::TextBlock({":20:ABC", ":21:DEF"});
+  m.SetBlockTexts(std::string(9800 - text.size(), 'X'), "", "", text, "");
+  EXPECT_EQ(h.Parser().ParseTextBlock(m, m.TextBlockText(), 1), 0);
   EXPECT_EQ(m.loadError, 0);  // exactly at the limit
-  m.items.clear();
-  m.basicHeaderText += "X";
-  EXPECT_EQ(h.Parser().ParseTextBlock(m, m.textBlockText, 1), 0);
+  // A changed block drops the tree.
+  m.SetBlockText(SwiftParsedMessage::kBasicHeader, std::string(m.BasicHeaderText()) + "X");
+  EXPECT_EQ(h.Parser().ParseTextBlock(m, m.TextBlockText(), 1), 0);
   EXPECT_EQ(m.loadError, 1);
   EXPECT_EQ(m.errorText, "Error: Message size exeeds 9800 Bytes.");
   EXPECT_EQ(m.errorSource, "");
   EXPECT_EQ(m.errorPosition, "");
-  EXPECT_EQ(Tree(m.items), "20 21");
+  EXPECT_EQ(Tree(m.items()), "20 21");
   EXPECT_EQ(h.import.logLines.back(), "Error: Message size exeeds 9800 Bytes.");
 }
 
@@ -229,7 +266,7 @@ TEST(TextBlockParser, ABrokenRulePatternFailsItsRowNeverTheProgram) {
   const SwiftParsedMessage ok = fallback.Parse({":20:ABC"});
   EXPECT_EQ(fallback.result, 0);
   EXPECT_EQ(ok.loadError, 0) << ok.errorText;
-  EXPECT_EQ(ok.items[0]->tagNo, "1");
+  EXPECT_EQ(ok.items().front().tagNo(), "1");
   EXPECT_EQ(boxes.Count(), 1u);  // the engine's text was shown
 
   RuleSetBuilder only;
@@ -268,11 +305,14 @@ TEST(TextBlockParser, ClosingFieldsStayInTheSequenceTheyClose) {
                ":22F::LINK//B", ":16S:LINK", ":16S:GENL"});
   EXPECT_EQ(h.result, 0);
   EXPECT_EQ(m.loadError, 0) << m.errorText;
-  EXPECT_EQ(Tree(m.items), "GENL(16R 20C LINK(16R 22F 16S) LINK(16R 22F 16S) 16S)");
-  const SequenceItem* genl = m.items[0]->AsSequence();
-  EXPECT_EQ(genl->shortDescription, "General Information");
-  EXPECT_EQ(genl->level, 1);
-  EXPECT_EQ(genl->children[2]->AsSequence()->shortDescription, "Linkages");
+  EXPECT_EQ(Tree(m.items()), "GENL(16R 20C LINK(16R 22F 16S) LINK(16R 22F 16S) 16S)");
+  const std::optional<SequenceItem> genl = m.items().front().AsSequence();
+  ASSERT_TRUE(genl);
+  EXPECT_EQ(genl->shortDescription(), "General Information");
+  EXPECT_EQ(genl->level(), 1);
+  const std::optional<SequenceItem> link = genl->children()[2].AsSequence();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->shortDescription(), "Linkages");
   EXPECT_TRUE(h.import.logLines.empty());
 }
 
@@ -342,7 +382,7 @@ TEST(TextBlockParser, RepeatedSequencesHoldTheirOpeningFieldOnce) {
     const SwiftParsedMessage m = h.Parse(c.lines);
     EXPECT_EQ(h.result, 0) << c.tree << ": " << m.errorText;
     EXPECT_EQ(m.loadError, 0) << m.errorText;
-    EXPECT_EQ(Tree(m.items), c.tree);
+    EXPECT_EQ(Tree(m.items()), c.tree);
   }
 }
 
