@@ -58,6 +58,19 @@ class LabelSource {
   }
 
   std::uint32_t For(const void* detail, SharedText description, int number) {
+    if (near_ != nullptr) {
+      for (const AttributeLabelEntry& entry : *near_) {
+        if (entry.detail == detail && entry.qualifierSeq == qualifierSeq_) return entry.label;
+      }
+    }
+    const std::uint32_t label = Find(detail, description, number);
+    if (near_ != nullptr) near_->push_back({detail, qualifierSeq_, label});
+    return label;
+  }
+  void UseNear(std::vector<AttributeLabelEntry>* near) { near_ = near; }
+
+ private:
+  std::uint32_t Find(const void* detail, SharedText description, int number) {
     const AttributeLabelKey key{detail, row_, tagKey_, typeKey_, qualifierSeq_};
     if (auto found = buffer_.labels.find(key); found != buffer_.labels.end()) return found->second;
     std::string& text = buffer_.refKey;
@@ -77,7 +90,6 @@ class LabelSource {
     return label;
   }
 
- private:
   DecompositionBuffer& buffer_;
   std::string_view messageType_;
   std::string_view release_;
@@ -87,6 +99,7 @@ class LabelSource {
   int qualifierSeq_;
   std::uint64_t tagKey_ = 0;
   std::size_t typeKey_ = 0;
+  std::vector<AttributeLabelEntry>* near_ = nullptr;
 };
 
 // `captured` is what the pattern took from the line: when the value is still
@@ -283,6 +296,7 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
   if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
 
   LabelSource labels(buffer, messageType, settings.standardsRelease, qualifierKey, row, tag, field.qualifierSeq());
+  labels.UseNear(details.labels);
   if (!details.multiLine.empty()) {
     DecomposeWithMultiLineDetails(message, field, details.multiLine, buffer, labels);
     return 0;

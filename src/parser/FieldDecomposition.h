@@ -110,9 +110,17 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
 // The detail rows of a field: its multi-line details when the type has any for
 // it (key messageType_tag_<qualifier key after its last "_">), else its field
 // details (user definitions first). `key` is scratch space.
+struct AttributeLabelEntry {
+  const void* detail;
+  int qualifierSeq;
+  std::uint32_t label;
+};
 struct DetailRows {
   std::span<const MLDetailRow> multiLine;
   std::span<const FieldDetailRow> field;
+  // Labels met with these rows (the caller's state row fixes type and tag);
+  // searched before the buffer's table and filled from it.
+  std::vector<AttributeLabelEntry>* labels = nullptr;
 };
 DetailRows FindDetailRows(const RuleSet& ruleSet, std::string_view messageType, std::string_view qualifierKey,
                           std::string_view tag, std::string& key);

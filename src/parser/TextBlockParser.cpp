@@ -445,15 +445,24 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   return 0;
 }
 
-const TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
+std::uint64_t TextBlockParser::NextParserId() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
+  if (row.parseCacheOwner == id_) return *static_cast<RowCache*>(row.parseCache);
   auto found = rowCache_.find(&row);
   if (found == rowCache_.end()) {
     RowCache cache;
     cache.tagDescription = context_.rules.descriptionsByTag.Find(row.tagDescriptionKey);
     cache.details = FindDetailRows(context_.rules, context_.messageType, row.FSMQualifier, row.FSMTagValue,
                                    context_.buffer.key);
-    found = rowCache_.emplace(&row, cache).first;
+    found = rowCache_.emplace(&row, std::move(cache)).first;
+    found->second.details.labels = &found->second.labels;
   }
+  row.parseCacheOwner = id_;
+  row.parseCache = &found->second;
   return found->second;
 }
 
@@ -476,6 +485,8 @@ bool TextBlockParser::AllowsContinuation(std::string_view tag) {
 
 std::uint32_t TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
                                              std::string_view shortDescription, std::string_view longDescription) {
+  RowCache& cache = CacheOf(row);
+  if (cache.specSource == source && cache.spec != 0) return cache.spec;
   const SpecKey key{&row, source};
   auto found = specs_.find(key);
   if (found == specs_.end()) {
@@ -483,6 +494,8 @@ std::uint32_t TextBlockParser::FieldSpecOf(const StateTableRow& row, const void*
                                              SharedText(shortDescription), SharedText(longDescription)});
     found = specs_.emplace(key, SpecEntry{spec, true}).first;
   }
+  cache.specSource = source;
+  cache.spec = found->second.spec;
   return found->second.spec;
 }
 

@@ -138,11 +138,17 @@ class TextBlockParser {
   std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;
 
   // What each state row looks up in the rule set, found once.
+  // Rows point to their entry through parseCache while parseCacheOwner is id_.
   struct RowCache {
     const DescriptionRow* tagDescription = nullptr;
     DetailRows details;
+    std::vector<AttributeLabelEntry> labels;
+    const void* specSource = nullptr;  // the field spec made last, and from what
+    std::uint32_t spec = 0;
   };
-  const RowCache& CacheOf(const StateTableRow& row);
+  RowCache& CacheOf(const StateTableRow& row);
+  const std::uint64_t id_ = NextParserId();
+  static std::uint64_t NextParserId();
   std::unordered_map<const StateTableRow*, RowCache> rowCache_;
   // Whether a tag's field may have continuation lines, per tag slot (two
   // digits and an optional capital letter): -1 not asked yet, 0 no, 1 yes.

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,11 @@ class FormatSpecRow : public RuleRow {
 // its tag copied in when it is loaded (state table).
 class StateTableRow : public RuleRow {
  public:
+  // Scratch of the text block parser that used the row last (its id, never
+  // reused): what the row looks up per field, found once.
+  mutable std::uint64_t parseCacheOwner = 0;
+  mutable void* parseCache = nullptr;
+
   int FSMId = 0;
   std::string FSMMsgType;
   std::string FSMTagValue;  // a tag, or "END"

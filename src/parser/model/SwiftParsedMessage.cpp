@@ -45,9 +45,6 @@ SwiftParsedMessage::SwiftParsedMessage(const SwiftParsedMessage& other)
       fileOffset(other.fileOffset),
       fileLength(other.fileLength),
       number(other.number),
-      matchKey(other.matchKey),
-      refKey(other.refKey),
-      xmlText(other.xmlText),
       storage_(other.storage_),
       blocks_(other.blocks_),
       items_(other.items_),
@@ -88,10 +85,7 @@ SwiftParsedMessage::SwiftParsedMessage(SwiftParsedMessage&& other) noexcept
       errors(std::move(other.errors)),
       fileOffset(other.fileOffset),
       fileLength(other.fileLength),
-      number(other.number),
-      matchKey(std::move(other.matchKey)),
-      refKey(std::move(other.refKey)),
-      xmlText(std::move(other.xmlText)) {
+      number(other.number) {
   TakeFrom(other);
 }
 
@@ -110,9 +104,6 @@ SwiftParsedMessage& SwiftParsedMessage::operator=(SwiftParsedMessage&& other) no
     fileOffset = other.fileOffset;
     fileLength = other.fileLength;
     number = other.number;
-    matchKey = std::move(other.matchKey);
-    refKey = std::move(other.refKey);
-    xmlText = std::move(other.xmlText);
     TakeFrom(other);
   }
   return *this;

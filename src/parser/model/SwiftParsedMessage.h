@@ -128,10 +128,6 @@ class SwiftParsedMessage {
   std::int64_t fileLength = 0;
   int number = 0;  // in the file, from 1
 
-  std::string matchKey;
-  std::string refKey;
-  std::string xmlText;
-
  private:
   tree::TextRef StoreText(std::string_view text);
   std::uint32_t AddDraft(const ItemDraft& draft);
