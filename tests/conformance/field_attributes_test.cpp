@@ -12,18 +12,18 @@ namespace {
 
 // "label=value/type" of every attribute of the fields with the tag (and
 // qualifier, when given), in message order.
-void Collect(const ItemList& items, const std::string& tag, const std::string& qualifier,
+void Collect(const ItemRange& items, const std::string& tag, const std::string& qualifier,
              std::vector<std::string>& out) {
-  for (const auto& item : items) {
-    if (const SequenceItem* sequence = item->AsSequence()) {
-      Collect(sequence->children, tag, qualifier, out);
+  for (const MessageItem& item : items) {
+    if (const auto sequence = item.AsSequence()) {
+      Collect(sequence->children(), tag, qualifier, out);
       continue;
     }
-    const FieldItem* field = item->AsField();
-    if (field == nullptr || field->tag != tag || (!qualifier.empty() && field->qualifier != qualifier)) continue;
-    for (const FieldLine& line : field->lines) {
-      for (const LineAttribute& a : line.attributes) {
-        out.push_back(a.description.str() + "=" + a.value + "/" + std::to_string(a.dataType));
+    const auto field = item.AsField();
+    if (!field || field->tag() != tag || (!qualifier.empty() && field->qualifier() != qualifier)) continue;
+    for (const FieldLine& line : field->lines()) {
+      for (const LineAttribute& a : line.attributes()) {
+        out.push_back(a.description().str() + "=" + std::string(a.value()) + "/" + std::to_string(a.dataType()));
       }
     }
   }
@@ -38,7 +38,7 @@ std::vector<std::string> Attributes(SwiftParser& parser, const std::string& type
   std::vector<std::string> out;
   if (import.messages.size() != 1) return out;
   EXPECT_EQ(import.messages.front().loadError, 0) << import.messages.front().errorText;
-  Collect(import.messages.front().items, tag, qualifier, out);
+  Collect(import.messages.front().items(), tag, qualifier, out);
   return out;
 }
 
