@@ -138,10 +138,12 @@ int DecomposeWithFieldDetails(SwiftParsedMessage& message, std::string_view mess
   std::string errorText;
   for (std::size_t i = 0; i < lineCount; ++i) {
     const FieldLine line = lines[i];
-    const std::string_view lineValue = line.value();
     buffer.currency.clear();
     for (const FieldDetailRow& row : rows) {
       if (!RowAppliesTo(row, i + 1, lineCount)) continue;
+      // Read for every row: a line kept in the value store moves when a
+      // converted value is appended there.
+      const std::string_view lineValue = line.value();
       const RegexGroup group =
           FirstGroup([&row]() -> const CompiledPattern& { return row.Pattern(); }, row.PatternText(), lineValue);
       const std::string_view captured = group.matched ? group.text : std::string_view();

@@ -21,6 +21,14 @@ bool Within(std::string_view text, const char* base, std::size_t size) {
   return base != nullptr && text.data() >= base && text.data() + text.size() <= base + size;
 }
 
+// Room for `more` records, growing geometrically, so that the pushes after it
+// cannot fail half-way.
+template <class T>
+void Room(std::vector<T>& records, std::size_t more) {
+  const std::size_t needed = records.size() + more;
+  if (needed > records.capacity()) records.reserve(std::max(needed, records.capacity() * 2));
+}
+
 template <class T>
 T* CopyInto(ModelArena& arena, const std::vector<T>& records) {
   if (records.empty()) return nullptr;
@@ -237,49 +245,77 @@ std::unique_ptr<tree::TreeBuffers> SwiftParsedMessage::Freeze() {
   return emptied;
 }
 
-tree::TextRef SwiftParsedMessage::StoreText(std::string_view text) {
-  if (text.empty()) return {};
+bool SwiftParsedMessage::HeldText(std::string_view text, tree::TextRef* ref) const {
+  if (text.empty()) {
+    *ref = {};
+    return true;
+  }
   const std::string_view block = blocks_[kTextBlock];
   if (Within(text, block.data(), block.size())) {
-    return {static_cast<std::uint32_t>(text.data() - block.data()), static_cast<std::uint32_t>(text.size())};
+    *ref = {static_cast<std::uint32_t>(text.data() - block.data()), static_cast<std::uint32_t>(text.size())};
+    return true;
   }
   // A value taken from a stored value (a line that held inner carriage
-  // returns) is already there; appending it could move it while it is read.
-  std::string& values = building_->values;
+  // returns) is already there.
+  const std::string& values = building_->values;
   if (Within(text, values.data(), values.size())) {
-    return {static_cast<std::uint32_t>(text.data() - values.data()) | tree::TextRef::kInStore,
+    *ref = {static_cast<std::uint32_t>(text.data() - values.data()) | tree::TextRef::kInStore,
             static_cast<std::uint32_t>(text.size())};
+    return true;
   }
+  return false;
+}
+
+tree::TextRef SwiftParsedMessage::AppendText(std::string_view text) {
+  std::string& values = building_->values;
   if (values.size() + text.size() >= tree::TextRef::kInStore) THROW_SEXCEPTION("Message values too large.");
   const auto offset = static_cast<std::uint32_t>(values.size());
   values.append(text);
   return {offset | tree::TextRef::kInStore, static_cast<std::uint32_t>(text.size())};
 }
 
+tree::TextRef SwiftParsedMessage::StoreText(std::string_view text) {
+  tree::TextRef ref;
+  return HeldText(text, &ref) ? ref : AppendText(text);
+}
+
 std::uint32_t SwiftParsedMessage::NewField(std::string_view qualifier, int fieldLine,
                                            std::span<const std::string_view> lines) {
   Thaw();
+  SyncOnExit sync{*this};
   tree::TreeBuffers& b = *building_;
   const std::uint32_t index = NextIndex(b.items);
+  Room(b.items, 1);
+  Room(b.lines, lines.size());
+  // Texts already held (in the text block or the value store) are placed
+  // before anything is appended: appending may move the value store.
   tree::ItemRecord item;
   item.isField = true;
-  item.qualifier = StoreText(qualifier);
   item.fieldLine = fieldLine;
   item.first = static_cast<std::uint32_t>(b.lines.size());
   item.count = static_cast<std::uint32_t>(lines.size());
+  bool qualifierHeld = HeldText(qualifier, &item.qualifier);
+  for (std::string_view line : lines) {
+    tree::LineRecord record;
+    if (!HeldText(line, &record.value)) record.value.length = tree::kNone;  // stored below
+    b.lines.push_back(record);
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    tree::LineRecord& record = b.lines[item.first + i];
+    if (record.value.length == tree::kNone) record.value = AppendText(lines[i]);
+  }
+  if (!qualifierHeld) item.qualifier = AppendText(qualifier);
   b.items.push_back(item);
-  for (std::string_view line : lines) b.lines.push_back({StoreText(line)});
-  Sync();
   return index;
 }
 
 std::uint32_t SwiftParsedMessage::NewSequence(std::uint32_t spec, int level) {
   Thaw();
+  SyncOnExit sync{*this};
   const std::uint32_t index = NextIndex(building_->items);
   tree::ItemRecord& item = building_->items.emplace_back();
   item.spec = spec;
   item.level = static_cast<std::int16_t>(level);
-  Sync();
   return index;
 }
 
@@ -313,16 +349,18 @@ void SwiftParsedMessage::Attach(std::uint32_t sequence, std::uint32_t item) {
 
 void SwiftParsedMessage::AddAttribute(std::uint32_t line, std::string_view value, std::uint32_t label, int dataType,
                                       int detailNumber) {
+  if (line >= lineCount_) THROW_SEXCEPTION("Cannot add an attribute to a line that does not exist.");
   Thaw();
+  SyncOnExit sync{*this};
   tree::TreeBuffers& b = *building_;
   const std::uint32_t index = NextIndex(b.attributes);
+  Room(b.attributes, 1);
   tree::AttributeRecord attribute;
   attribute.value = StoreText(value);
   attribute.label = label;
   attribute.dataType = static_cast<std::uint8_t>(dataType);
   attribute.number = static_cast<std::int16_t>(std::clamp<int>(
       detailNumber, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-  if (line >= b.lines.size()) THROW_SEXCEPTION("Cannot add an attribute to a line that does not exist.");
   b.attributes.push_back(attribute);
   tree::LineRecord& owner = b.lines[line];
   if (owner.lastAttribute == tree::kNone) {
@@ -332,7 +370,6 @@ void SwiftParsedMessage::AddAttribute(std::uint32_t line, std::string_view value
   }
   owner.lastAttribute = index;
   ++owner.attributeCount;
-  Sync();
 }
 
 void SwiftParsedMessage::ReserveTree(std::size_t items, std::size_t lines, std::size_t attributes) {

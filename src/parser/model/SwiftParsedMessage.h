@@ -129,7 +129,16 @@ class SwiftParsedMessage {
   int number = 0;  // in the file, from 1
 
  private:
+  // A text already held by the message (in its text block or value store).
+  bool HeldText(std::string_view text, tree::TextRef* ref) const;
+  // Appends to the value store (which may move it).
+  tree::TextRef AppendText(std::string_view text);
   tree::TextRef StoreText(std::string_view text);
+  // Points the record pointers at the buffers when a builder returns or throws.
+  struct SyncOnExit {
+    SwiftParsedMessage& message;
+    ~SyncOnExit() { message.Sync(); }
+  };
   std::uint32_t AddDraft(const ItemDraft& draft);
   // Makes the records growable (copying frozen ones) before a change.
   void Thaw();
