@@ -25,6 +25,8 @@ void* Allocate(std::size_t size, std::size_t* rounded) {
 
 void Free(void* memory, std::size_t) { ::operator delete(memory); }
 
+void AdviseHugePages(const void*, std::size_t) {}
+
 #else
 
 void* Allocate(std::size_t size, std::size_t* rounded) {
@@ -56,6 +58,18 @@ void Free(void* memory, std::size_t size) {
   } else {
     munmap(memory, size);
   }
+}
+
+void AdviseHugePages(const void* memory, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  const auto start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  const std::uintptr_t last = (start + size) / kHugePageSize * kHugePageSize;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)size;
+#endif
 }
 
 #endif

@@ -18,5 +18,8 @@ inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 void* Allocate(std::size_t size, std::size_t* rounded);
 // `size` is the rounded size Allocate gave.
 void Free(void* memory, std::size_t size);
+// Marks the whole huge pages inside a block allocated elsewhere (a large
+// vector about to be filled) for transparent huge pages. Only a hint.
+void AdviseHugePages(const void* memory, std::size_t size);
 
 }  // namespace pagememory

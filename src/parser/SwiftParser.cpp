@@ -12,6 +12,7 @@
 #include "app/SException.h"
 #include "app/TempFiles.h"
 #include "blocks/BlockParser.h"
+#include "blocks/PageMemory.h"
 #include "xml/XmlAutoConvert.h"
 #include "xml/XmlExportFile.h"
 
@@ -170,6 +171,7 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
   // Messages are built in place; growing the list would move every one of them.
   import.messages.reserve(static_cast<std::size_t>(chunkWriter_ != nullptr ? std::min(list.count(), kChunkSize)
                                                                            : list.count()));
+  pagememory::AdviseHugePages(import.messages.data(), import.messages.capacity() * sizeof(SwiftParsedMessage));
 
   const std::string holdPath =
       settings_.batchMode && !settings_.batchHoldPath.empty()
