@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/AppLog.h"
 #include "blocks/HeaderChecks.h"
@@ -29,7 +30,7 @@ void CheckVerdict(const BlockCheckResult& result) {
   Check(result.position >= 0 && result.length >= 0);
 }
 
-void CheckLineEndVerdict(const std::string& text) {
+void CheckLineEndVerdict(std::string_view text) {
   const LineEndCheckResult r = CheckLineEnds(text);
   if (r.error == 0) return;
   Check(r.position >= 0 && static_cast<std::size_t>(r.position) < text.size());
@@ -39,7 +40,7 @@ void CheckLineEndVerdict(const std::string& text) {
   Check(2 * r.lines + r.column <= r.position);
 }
 
-void CheckCharacterSet(const std::string& block) {
+void CheckCharacterSet(std::string_view block) {
   int feeds = -1;
   const int at = FindInvalidCharacter(block, &feeds);
   const std::size_t end = at < 0 ? block.size() : static_cast<std::size_t>(at);
@@ -58,24 +59,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   SwiftParsedMessage message;
-  message.basicHeaderText = input.ConsumeRandomLengthString(256);
-  message.applicationHeaderText = input.ConsumeRandomLengthString(256);
-  message.userHeaderText = input.ConsumeRandomLengthString(1024);
-  message.textBlockText = input.ConsumeRandomLengthString(4096);
-  message.trailerText = input.ConsumeRemainingBytesAsString();
+  const std::string basic = input.ConsumeRandomLengthString(256);
+  const std::string application = input.ConsumeRandomLengthString(256);
+  const std::string user = input.ConsumeRandomLengthString(1024);
+  const std::string text = input.ConsumeRandomLengthString(4096);
+  const std::string trailer = input.ConsumeRemainingBytesAsString();
+  message.SetBlockTexts(basic, application, user, text, trailer);
+  Check(message.BasicHeaderText() == basic && message.ApplicationHeaderText() == application &&
+        message.UserHeaderText() == user && message.TextBlockText() == text && message.TrailerText() == trailer);
   try {
-    CheckVerdict(CheckBasicHeader(message.basicHeaderText));
-    CheckVerdict(CheckApplicationHeader(message.applicationHeaderText));
-    CheckVerdict(CheckInputApplicationHeader(message.applicationHeaderText));
-    CheckVerdict(CheckOutputApplicationHeader(message.applicationHeaderText));
-    CheckVerdict(CheckUserHeader(message.userHeaderText));
-    CheckLineEndVerdict(message.textBlockText);
-    for (const std::string* block : {&message.basicHeaderText, &message.applicationHeaderText,
-                                     &message.userHeaderText, &message.textBlockText, &message.trailerText}) {
-      CheckCharacterSet(*block);
+    CheckVerdict(CheckBasicHeader(message.BasicHeaderText()));
+    CheckVerdict(CheckApplicationHeader(message.ApplicationHeaderText()));
+    CheckVerdict(CheckInputApplicationHeader(message.ApplicationHeaderText()));
+    CheckVerdict(CheckOutputApplicationHeader(message.ApplicationHeaderText()));
+    CheckVerdict(CheckUserHeader(message.UserHeaderText()));
+    CheckLineEndVerdict(message.TextBlockText());
+    for (int block = 0; block < SwiftParsedMessage::kBlockCount; ++block) {
+      CheckCharacterSet(message.BlockText(static_cast<SwiftParsedMessage::Block>(block)));
     }
-    ExtractHeaderValues(message);
-    Check(message.basicHeader.ltAddress.size() <= 12 && message.applicationHeader.mir.size() <= 22);
+    Check(message.BasicHeader().ltAddress.size() <= 12 && message.ApplicationHeader().mir.size() <= 22);
+    // Tagged values are pieces of their block.
+    Check(user.find(message.UserHeader().messageUserReference) != std::string::npos);
+    Check(trailer.find(message.Trailer().chk) != std::string::npos);
 
     BlockCheckSettings all;
     all.check_end_of_line = all.check_valid_chars = all.check_block_syntax = true;

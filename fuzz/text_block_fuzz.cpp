@@ -2,17 +2,20 @@
 // MT940 and MT540 rule sets of the compiled SR21 rule base (loaded once).
 // The first input byte picks the rule set, the rest is the text block. Every
 // parse must end with 0 or -1, a rejected message must carry an error text,
-// and the item tree must hold fields and sequences only at levels 0 to 19.
+// the item tree must hold fields and sequences only at levels 0 to 19, and it
+// must read the same once frozen.
 //
 // Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/
 // (the build tree's compiled rule base). The settings profile and the logs go
 // to a temporary folder.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Platform.h"
@@ -77,15 +80,22 @@ World& TheWorld() {
   return *world;
 }
 
-int Depth(const ItemList& items) {
+// Depth of the tree; adds the items, lines and attributes read on the way, and
+// the lengths of the attribute values, to *tally.
+int Depth(const ItemRange& items, std::size_t* tally) {
   int depth = 0;
-  for (const auto& item : items) {
-    if (const SequenceItem* s = item->AsSequence()) {
-      Check(s->level >= 0 && s->level < TextBlockParser::kLevels);
-      depth = std::max(depth, 1 + Depth(s->children));
+  for (const MessageItem& item : items) {
+    ++*tally;
+    Check(item.level() >= 0 && item.level() < TextBlockParser::kLevels);
+    if (const auto s = item.AsSequence()) {
+      depth = std::max(depth, 1 + Depth(s->children(), tally));
     } else {
-      const FieldItem* f = item->AsField();
-      Check(f != nullptr && !f->lines.empty() && f->level >= 0 && f->level < TextBlockParser::kLevels);
+      const auto f = item.AsField();
+      Check(f.has_value() && !f->lines().empty());
+      for (const FieldLine& line : f->lines()) {
+        *tally += 1 + line.attributes().size();
+        for (const LineAttribute& a : line.attributes()) *tally += a.value().size();
+      }
     }
   }
   return depth;
@@ -101,11 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextBlockParser parser(TextBlockParser::Context{*type.rules, type.name, type.generic, world.base.currencies,
                                                   world.settings, import, world.buffer, false});
   SwiftParsedMessage message;
-  message.textBlockText.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  const int result = parser.ParseTextBlock(message, message.textBlockText, 1);
+  message.SetBlockText(SwiftParsedMessage::kTextBlock,
+                       std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  const int result = parser.ParseTextBlock(message, message.TextBlockText(), 1);
   Check(result == 0 || result == -1);
   if (result == -1) Check(message.loadError == 1 && !message.errorText.empty());
   if (message.loadError == 1) Check(!message.errorText.empty());
-  Check(Depth(message.items) <= TextBlockParser::kLevels);
+  std::size_t built = 0;
+  const int depth = Depth(message.items(), &built);
+  Check(depth <= TextBlockParser::kLevels);
+  // Packed as the parser driver does, the tree reads the same.
+  message.Freeze();
+  std::size_t frozen = 0;
+  Check(Depth(message.items(), &frozen) == depth && frozen == built);
   return 0;
 }
