@@ -33,7 +33,8 @@ class ModelArena {
     std::size_t size;
   };
   std::vector<Chunk> chunks_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
+  // Unused under AddressSanitizer, where every request is its own block.
+  [[maybe_unused]] char* next_ = nullptr;
+  [[maybe_unused]] char* end_ = nullptr;
   std::size_t reserved_ = 0;
 };
