@@ -10,17 +10,18 @@ code_words.tsv, currencies.tsv, message_types.tsv).
 currencies, type names); each MTnnn given writes OUT_DIR/MTnnn.rules. The
 whole of rulebase/SR21 is written by this program: what the facts leave open
 is decided here, in tables a reviewer can read (ITEM_OVERRIDES, T26_FIELDS,
-FORMAT_OVERRIDES, WINS, TYPE_NAME_FIXES) and in decide_kinds (which sequences
-become groups), so regenerate rather than edit the output:
+FORMAT_OVERRIDES, WINS, TYPE_NAME_FIXES, SLOT_QUALIFIERS) and in decide_kinds
+(which sequences become groups), so regenerate rather than edit the output:
 
     FACTS=../shared/mt-structure
     ./tools/mt_structure_to_rules.py $FACTS SR21 --catalogue \
         $(ls $FACTS/structure $FACTS/more/structure | grep '^MT' | sed 's/.tsv//' | grep -v MT801)
 
 MT801 stays out: the format of its field 26A is not known.
-A generic field with a qualifier slot the facts could not resolve is written
-"open" (its qualifiers are not checked); or-lists whose newer options the facts
-assign to no qualifier give every member the slot's options.
+A generic field with a qualifier slot that neither the facts nor
+SLOT_QUALIFIERS resolve is written "open" (its qualifiers are not checked);
+or-lists whose newer options the facts assign to no qualifier give every
+member the slot's options.
 
 Output is Latin-1, as the compiler reads it.
 """
@@ -220,6 +221,75 @@ NARRATIVE_DETAILS = [(n, f"Information to Account Owner, Line {n}", "^(.)", "^(.
 WINS = {"MT942": {"9": "12"}, "MT920": {"4": "5"}, "MT516": {"12": "23"}}
 
 
+# Qualifier slots the facts leave UNRESOLVED, settled from public
+# descriptions of the Standards Release 2021 types: (message type, field
+# number) -> the qualifiers of the unresolved rows of that field, in row order,
+# as (qualifier, M/O, repeat Y/N, name, options). Status, repetition and
+# options must agree with the slot; the name must be the one of
+# qualifier_names.tsv. Slots not listed stay "open".
+_RESEARCH_FEE_FLAG = [("RSCH", "O", "N", "Research Fee Flag", "B")]
+SLOT_QUALIFIERS = {
+    # Settlement amounts sequence (E3 of MT540-547, D3 of MT513/MT515, C3 of
+    # MT514/MT518): the flag of the research fee amount (19A RSCH) of the same
+    # sequence, beside the accrued interest, stamp duty and brokerage flags;
+    # the ISO 20022 settlement amount carries the same four indicators.
+    ("MT513", "82"): _RESEARCH_FEE_FLAG,
+    ("MT514", "67"): _RESEARCH_FEE_FLAG,
+    ("MT515", "73"): _RESEARCH_FEE_FLAG,
+    ("MT518", "65"): _RESEARCH_FEE_FLAG,
+    ("MT540", "77"): _RESEARCH_FEE_FLAG,
+    ("MT541", "77"): _RESEARCH_FEE_FLAG,
+    ("MT542", "77"): _RESEARCH_FEE_FLAG,
+    ("MT543", "77"): _RESEARCH_FEE_FLAG,
+    ("MT544", "76"): _RESEARCH_FEE_FLAG,
+    ("MT545", "76"): _RESEARCH_FEE_FLAG,
+    ("MT546", "76"): _RESEARCH_FEE_FLAG,
+    ("MT547", "76"): _RESEARCH_FEE_FLAG,
+    # MT564 D 92a: the published field list of corporate action details ends
+    # with the index factor (options A, F or K) after the SR2018 rates.
+    ("MT564", "46"): [("INDX", "O", "N", "Index Factor", "A,F,K")],
+    # MT564 D 17B: the published flag list ends with the shareholder rights
+    # directive indicator (SRD II) after CERT, RCHG, COMP, ACIN and LEOG.
+    ("MT564", "50"): [("SRDC", "O", "N", "Shareholder Rights Directive Indicator", "B")],
+    # MT564 E 22F: the published option indicators end with the bid range
+    # type indicator after CAOP, DISF, OFFE, OPTF, OSTA and CETI.
+    ("MT564", "57"): [("BIRI", "O", "N", "Bid Range Type Indicator", "F")],
+}
+
+
+def qualifier_names(facts):
+    """Generic qualifier names: (2-digit tag, qualifier) -> name."""
+    return {(r["tag"], r["qualifier"]): r["name"]
+            for r in read_tsv(os.path.join(facts, "qualifier_names.tsv")) if not r["scope"]}
+
+
+def settle_slots(mt, rows, names):
+    """Fills the UNRESOLVED rows SLOT_QUALIFIERS settles; refuses an entry
+    that does not fit its slot."""
+    for (table_mt, field_no), entries in SLOT_QUALIFIERS.items():
+        if table_mt != mt:
+            continue
+        slots = [r for r in rows if r["field_no"] == field_no and "UNRESOLVED" in r["note"] and not r["qualifier"]]
+        if len(slots) != len(entries):
+            sys.exit(f"{mt} field {field_no}: {len(slots)} unresolved slots, {len(entries)} settled")
+        taken = {r["qualifier"] for r in rows if r["field_no"] == field_no and r["qualifier"]}
+        for row, (code, status, repeat, name, options) in zip(slots, entries):
+            slot_options = set(row["qualifier_options"].split(","))
+            problems = []
+            if code in taken:
+                problems.append("qualifier already in the field")
+            if (status, repeat) != (row["qualifier_status"], row["qualifier_repetitive"]):
+                problems.append("status or repetition differs from the slot")
+            if not set(options.split(",")) <= slot_options:
+                problems.append("options outside the slot's " + row["qualifier_options"])
+            if names.get((row["tag"][:2], code)) != name:
+                problems.append("name differs from the generic name")
+            if problems:
+                sys.exit(f"{mt} field {field_no} {code}: " + "; ".join(problems))
+            taken.add(code)
+            row.update(qualifier=code, qualifier_name=name, qualifier_options=options)
+
+
 class Seq:
     def __init__(self, path, row):
         self.path = path
@@ -370,6 +440,7 @@ def field_lines(group, pad, force_mandatory, wins):
 def message(facts, out, mt, structure_dir="structure", wins=None, extra_notes=None):
     name = mt.replace("_", " ")
     rows = read_tsv(os.path.join(facts, structure_dir, mt + ".tsv"))
+    settle_slots(mt, rows, qualifier_names(facts))
     root = build_tree(rows)
     notes = []
     decide_kinds(root, 0, 0, notes)

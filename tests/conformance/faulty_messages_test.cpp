@@ -44,6 +44,22 @@ std::vector<std::string> Mt540(const std::string& from, const std::string& to) {
   return lines;
 }
 
+// MT540 with a settlement amounts block (E3) whose flag is the given line.
+std::vector<std::string> Mt540WithAmountFlag(const std::string& flag) {
+  std::vector<std::string> lines = Mt540("", "");
+  lines.insert(lines.end() - 1, {":16R:AMT", flag, ":19A::SETT//EUR15000,", ":16S:AMT"});
+  return lines;
+}
+
+// MT564 with a corporate action details block (D) holding the given line.
+std::vector<std::string> Mt564WithDetail(const std::string& detail) {
+  return {":16R:GENL",   ":20C::CORP//CA0001",     ":20C::SEME//NOTIF0001", ":23G:NEWM",
+          ":22F::CAEV//DVCA", ":22F::CAMV//MAND",   ":25D::PROC//COMP",       ":16S:GENL",
+          ":16R:USECU",  ":35B:ISIN US0378331005", ":16R:ACCTINFO",          ":97A::SAFE//123456",
+          ":16S:ACCTINFO", ":16S:USECU",           ":16R:CADETL",            detail,
+          ":16S:CADETL"};
+}
+
 const std::vector<FaultyCase> kFaulty = {
     {"mandatory field missing", "MT103", Mt103({":23B:CRED", ""}),
      "Syntax error near or in this line :32A:241025USD3552,94"},
@@ -78,6 +94,14 @@ const std::vector<FaultyCase> kFaulty = {
      {":16R:GENL", ":20C::CORP//CA0001", ":20C::SEME//NOTIF0001", ":23G:NEWM", ":22F::CAEV//DVCA",
       ":22F::CAMV//MAND", ":16S:GENL"},
      "Syntax error near or in this line :16S:GENL"},
+    // Qualifier lists settled for this release: a flag of another sequence is
+    // no longer passed unchecked.
+    {"flag of another sequence in the settlement amounts", "MT540", Mt540WithAmountFlag(":17B::ACTI//Y"),
+     "Unknown qualifier ACTI found."},
+    {"flag of the options sequence in the corporate action details", "MT564", Mt564WithDetail(":17B::DFLT//Y"),
+     "Unknown qualifier DFLT found."},
+    {"option the index factor does not take", "MT564", Mt564WithDetail(":92P::INDX//1,5"),
+     "Qualifier INDX is"},
 };
 
 TEST(FaultyMessages, AreRejectedWithTheirFault) {
