@@ -1,5 +1,7 @@
 #include "rules/FileFormatLoader.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -55,6 +57,31 @@ std::string ReadPlainFile(const std::string& path) {
   return text;
 }
 
+}  // namespace
+
+const std::string& RuleTexts::Read(const std::string& path, bool enciphered, const RuleCipherKey& key) {
+  // A file changed since it was read (other size, time, inode or device) is
+  // read again.
+  struct stat info{};
+  if (::stat(path.c_str(), &info) == 0) {
+    const Identity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                            enciphered};
+    auto found = texts_.find(path);
+    if (found != texts_.end() && found->second.identity == identity) return found->second.text;
+    std::string text = enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
+    Entry& entry = texts_[path];
+    entry.identity = identity;
+    entry.text = std::move(text);
+    return entry.text;
+  }
+  texts_.erase(path);
+  // Not there (or not readable): the reader gives the error.
+  uncached_ = enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
+  return uncached_;
+}
+
+namespace {
+
 // Counts the lines skipped in one file and reports them in one log line.
 class MalformedLines {
  public:
@@ -78,9 +105,9 @@ class MalformedLines {
 // onHeader(fields) for the header line of an enciphered file, onRow(fields)
 // for each well-formed data line until it returns false.
 template <class OnHeader, class OnRow>
-void ForEachRow(const std::string& path, const RuleCipherKey& key, const rulefile::TableLayout& layout,
-                OnHeader&& onHeader, OnRow&& onRow) {
-  const std::string text = layout.enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
+void ForEachRow(const std::string& path, RuleTexts& texts, const RuleCipherKey& key,
+                const rulefile::TableLayout& layout, OnHeader&& onHeader, OnRow&& onRow) {
+  const std::string& text = texts.Read(path, layout.enciphered, key);
   const std::size_t columns = layout.columns.size();
   LineReader reader(text, rulefile::kMaxLineLength,
                     layout.enciphered ? LineReader::LongLines::kWhole : LineReader::LongLines::kSplit);
@@ -169,7 +196,7 @@ std::string FileFormatLoader::RulePath(std::string_view fileName) const {
 
 int FileFormatLoader::LoadStateTable(const std::string& type, StateTable& stateTable, FormatSpecMap& formatSpecs) {
   const std::string specPath = RulePath(rulefile::kFormatSpec.fileName);
-  ForEachRow(specPath, key_, rulefile::kFormatSpec, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(specPath, texts_, key_, rulefile::kFormatSpec, IgnoreHeader, [&](const Fields& f) {
     FormatSpecRow row;
     row.FMTId = ToInt(f[0]);
     row.FMTTag = f[1];
@@ -191,7 +218,7 @@ int FileFormatLoader::LoadStateTable(const std::string& type, StateTable& stateT
   const std::string path = RulePath(rulefile::StateTableFileName(type));
   int added = 0;
   bool stopped = false;
-  ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != type) return true;
     StateTableRow row = ParseStateRow(f);
     if (!AddFormatValues(formatSpecs, row)) {
@@ -211,7 +238,7 @@ int FileFormatLoader::LoadCancelledStateTable(const std::string& type, const std
   int added = 0;
   bool stopped = false;
   bool first = true;
-  ForEachRow(path, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kStateTable, StoreRuleFileVersion, [&](const Fields& f) {
     if (f[1] != secondType) return true;
     StateTableRow row = ParseStateRow(f);
     if (!AddFormatValues(formatSpecs, row)) {
@@ -238,7 +265,7 @@ int FileFormatLoader::LoadCancelledStateTable(const std::string& type, const std
 
 void FileFormatLoader::LoadFieldDetails(FieldDetailMap& fieldDetails) {
   const std::string path = RulePath(rulefile::kFieldDetail.fileName);
-  ForEachRow(path, key_, rulefile::kFieldDetail, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kFieldDetail, IgnoreHeader, [&](const Fields& f) {
     FieldDetailRow row;
     row.FLDId = ToInt(f[0]);
     row.FLDRef = f[1];
@@ -257,7 +284,7 @@ void FileFormatLoader::LoadFieldDetails(FieldDetailMap& fieldDetails) {
 
 void FileFormatLoader::LoadMLDetails(const std::string& type, MLDetailMap& mlDetails) {
   const std::string path = RulePath(rulefile::kMLDetail.fileName);
-  ForEachRow(path, key_, rulefile::kMLDetail, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kMLDetail, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != type) return true;
     MLDetailRow row;
     row.MLNId = ToInt(f[0]);
@@ -277,7 +304,7 @@ void FileFormatLoader::LoadMLDetails(const std::string& type, MLDetailMap& mlDet
 
 void FileFormatLoader::LoadQualifSpecs(const std::string& type, QualifSpecMap& qualifSpecs) {
   const std::string path = RulePath(rulefile::kQualifSpec.fileName);
-  ForEachRow(path, key_, rulefile::kQualifSpec, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kQualifSpec, IgnoreHeader, [&](const Fields& f) {
     if (!f[1].starts_with(type)) return true;
     QualifSpecRow row;
     row.QLFId = ToInt(f[0]);
@@ -300,7 +327,7 @@ void FileFormatLoader::LoadDescriptions(const std::string& type, const std::stri
                                         DescriptionMap& byLevel, DescriptionMap& byTag) {
   const std::string& filter = secondType.empty() ? type : secondType;
   const std::string path = RulePath(rulefile::kDescription.fileName);
-  ForEachRow(path, key_, rulefile::kDescription, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kDescription, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != filter) return true;
     DescriptionRow row;
     row.DSCId = ToInt(f[0]);
@@ -320,14 +347,14 @@ void FileFormatLoader::LoadDescriptions(const std::string& type, const std::stri
 void FileFormatLoader::LoadRuleEntries(const std::string& type, RuleEntryList& ruleEntries) {
   std::map<int, std::string> markers;  // tag number -> FSMSeqMarker; a later row replaces
   const std::string statePath = RulePath(rulefile::StateTableFileName(type));
-  ForEachRow(statePath, key_, rulefile::kStateTable, StoreRuleFileVersion,
+  ForEachRow(statePath, texts_, key_, rulefile::kStateTable, StoreRuleFileVersion,
              [&](const Fields& f) {
                if (f[1] == type && !f[9].empty()) markers[ToInt(f[9])] = std::string(f[6]);
                return true;
              });
 
   const std::string path = RulePath(rulefile::kRuleEntry.fileName);
-  ForEachRow(path, key_, rulefile::kRuleEntry, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kRuleEntry, IgnoreHeader, [&](const Fields& f) {
     if (f[1] != type || f[2].empty()) return true;
     RuleEntryRow row;
     row.RULStatus = f[2];
@@ -353,7 +380,7 @@ void FileFormatLoader::LoadRuleEntries(const std::string& type, RuleEntryList& r
 
 void FileFormatLoader::LoadSwiftCodes(CodeMap& swiftCodes) {
   const std::string path = RulePath(rulefile::kSwiftCodes.fileName);
-  ForEachRow(path, key_, rulefile::kSwiftCodes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kSwiftCodes, IgnoreHeader, [&](const Fields& f) {
     CodeRow row;
     row.CodeId = ToInt(f[0]);
     row.Code = f[1];
@@ -366,7 +393,7 @@ void FileFormatLoader::LoadSwiftCodes(CodeMap& swiftCodes) {
 
 void FileFormatLoader::LoadQualifierCodes(CodeMap& qualifierCodes) {
   const std::string path = RulePath(rulefile::kQualifierCodes.fileName);
-  ForEachRow(path, key_, rulefile::kQualifierCodes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kQualifierCodes, IgnoreHeader, [&](const Fields& f) {
     CodeRow row;
     row.CodeId = ToInt(f[0]);
     row.Code = f[1];
@@ -378,7 +405,7 @@ void FileFormatLoader::LoadQualifierCodes(CodeMap& qualifierCodes) {
 
 void FileFormatLoader::LoadCurrencies(CurrencyMap& currencies) {
   const std::string path = RulePath(rulefile::kCurrency.fileName);
-  ForEachRow(path, key_, rulefile::kCurrency, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kCurrency, IgnoreHeader, [&](const Fields& f) {
     CurrencyRow row;
     row.CURId = std::string(1, static_cast<char>(ToInt(f[0]) & 0xFF));
     row.CURCode = f[1];
@@ -393,7 +420,7 @@ void FileFormatLoader::LoadCurrencies(CurrencyMap& currencies) {
 
 void FileFormatLoader::LoadMessageTypeNames(MessageTypeNameMap& names) {
   const std::string path = RulePath(rulefile::kMessageTypes.fileName);
-  ForEachRow(path, key_, rulefile::kMessageTypes, IgnoreHeader, [&](const Fields& f) {
+  ForEachRow(path, texts_, key_, rulefile::kMessageTypes, IgnoreHeader, [&](const Fields& f) {
     names.AddLast(f[1], std::string(f[2]));
     return true;
   });

@@ -24,11 +24,41 @@
 // reports as an unsupported type.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <unordered_map>
 
 #include "rules/RuleCipher.h"
 #include "rules/RuleContainers.h"
 #include "rules/RuleSet.h"
+
+// The plain texts of the rule files a loader read, kept so that loading
+// further message types does not read and decipher the shared tables again
+// (a file that changed on disk is read anew).
+class RuleTexts {
+ public:
+  // The whole text of the file, deciphered with `key` when `enciphered`;
+  // throws SException as reading it does.
+  const std::string& Read(const std::string& path, bool enciphered, const RuleCipherKey& key);
+
+ private:
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool enciphered;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+  struct Entry {
+    Identity identity;
+    std::string text;
+  };
+  std::unordered_map<std::string, Entry> texts_;
+  std::string uncached_;
+};
 
 class FileFormatLoader {
  public:
@@ -90,4 +120,5 @@ class FileFormatLoader {
   RuleCipherKey key_;
   std::string folder_;
   std::string release_;
+  RuleTexts texts_;
 };
