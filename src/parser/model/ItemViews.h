@@ -3,9 +3,10 @@
 // walk them.
 //
 // A view is a message pointer and a record index, copied by value and valid
-// while its message lives unchanged in place (moving or destroying the message
-// ends it; appending more items does not). Texts returned as string_view live
-// as long as the view. Member functions are defined in SwiftParsedMessage.h.
+// while its message stays in place (moving or destroying the message ends it;
+// adding items does not). Texts returned as string_view stay valid while the
+// message is neither changed nor moved: adding items may move its value store.
+// Member functions are defined in SwiftParsedMessage.h.
 #pragma once
 
 #include <cstddef>
