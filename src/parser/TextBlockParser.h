@@ -97,7 +97,14 @@ class TextBlockParser {
   // The shared spec of a field taken by the row, described by `source` (a
   // qualifier or description row, or none).
   std::uint32_t FieldSpecOf(const StateTableRow& row, const void* source, std::string_view shortDescription,
-                              std::string_view longDescription);
+                            std::string_view longDescription);
+  struct RowCache;
+  // The row's entry of rowCache_, found through the row itself when this
+  // parser filled it last.
+  RowCache& CacheOf(const StateTableRow& row);
+  // Whether a tag's field may have continuation lines (cached per tag slot).
+  bool AllowsContinuation(std::string_view tag);
+  static std::uint64_t NextParserId();
   void Fail(SwiftParsedMessage& message, const std::string& offending, const std::string& text,
             const std::string& hint, int line, const std::string& tagNo) {
     ReportParseError(message, offending, 1, text, hint, line, messageNumber_, rowId_, state_, tagNo);
@@ -137,8 +144,9 @@ class TextBlockParser {
   };
   std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;
 
-  // What each state row looks up in the rule set, found once.
-  // Rows point to their entry through parseCache while parseCacheOwner is id_.
+  // What each state row looks up in the rule set, found once. Rows point to
+  // their entry through parseCache while parseCacheOwner is id_ (ids are never
+  // reused, so a row filled by another parser is looked up again).
   struct RowCache {
     const DescriptionRow* tagDescription = nullptr;
     DetailRows details;
@@ -146,13 +154,10 @@ class TextBlockParser {
     const void* specSource = nullptr;  // the field spec made last, and from what
     std::uint32_t spec = 0;
   };
-  RowCache& CacheOf(const StateTableRow& row);
   const std::uint64_t id_ = NextParserId();
-  static std::uint64_t NextParserId();
   std::unordered_map<const StateTableRow*, RowCache> rowCache_;
-  // Whether a tag's field may have continuation lines, per tag slot (two
-  // digits and an optional capital letter): -1 not asked yet, 0 no, 1 yes.
-  bool AllowsContinuation(std::string_view tag);
+  // Per tag slot (two digits and an optional capital letter): -1 not asked
+  // yet, 0 no continuation lines, 1 allowed.
   std::vector<signed char> continuation_ = std::vector<signed char>(100 * 27, -1);
   std::vector<std::string_view> lines_;
   std::deque<std::string> ownedLines_;  // lines that held inner carriage returns
