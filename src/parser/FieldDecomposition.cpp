@@ -31,49 +31,37 @@ void AppendNumber(std::string& text, int number) {
   text.append(digits, result.ptr);
 }
 
-// The labels of one field's attributes: taken from the buffer's cache, or
-// made once (the reference key is type/release/qualifier/tag/qualifierSeq/number).
+// The labels of one field's attributes: taken from the labels met with the
+// detail rows before (when the caller keeps them), else made (the reference
+// key is type/release/qualifier/tag/qualifierSeq/number) and interned.
 class LabelSource {
  public:
-  LabelSource(DecompositionBuffer& buffer, std::string_view messageType, std::string_view release,
-              std::string_view qualifierKey, const StateTableRow& row, std::string_view tag, int qualifierSeq)
-      : buffer_(buffer),
+  LabelSource(std::string& scratch, std::string_view messageType, std::string_view release,
+              std::string_view qualifierKey, std::string_view tag, int qualifierSeq,
+              std::vector<AttributeLabelEntry>* known)
+      : scratch_(scratch),
         messageType_(messageType),
         release_(release),
         qualifierKey_(qualifierKey),
-        row_(&row),
         tag_(tag),
-        qualifierSeq_(qualifierSeq) {
-    if (buffer_.labelRelease != release) {
-      buffer_.labels.clear();
-      buffer_.labelRelease.assign(release);
-    }
-    for (std::size_t i = 0; i < tag.size() && i < 7; ++i) tagKey_ = tagKey_ << 8 | static_cast<unsigned char>(tag[i]);
-    tagKey_ = tagKey_ << 8 | static_cast<std::uint8_t>(tag.size());
-    if (buffer_.labelType != messageType) {
-      buffer_.labelType.assign(messageType);
-      buffer_.labelTypeHash = std::hash<std::string_view>()(messageType);
-    }
-    typeKey_ = buffer_.labelTypeHash;
-  }
+        qualifierSeq_(qualifierSeq),
+        known_(known) {}
 
-  std::uint32_t For(const void* detail, SharedText description, int number) {
-    if (near_ != nullptr) {
-      for (const AttributeLabelEntry& entry : *near_) {
-        if (entry.detail == detail && entry.qualifierSeq == qualifierSeq_) return entry.label;
+  template <class DetailRow>
+  std::uint32_t For(const DetailRow& row, int number) {
+    if (known_ != nullptr) {
+      for (const AttributeLabelEntry& entry : *known_) {
+        if (entry.detail == &row && entry.qualifierSeq == qualifierSeq_) return entry.label;
       }
     }
-    const std::uint32_t label = Find(detail, description, number);
-    if (near_ != nullptr) near_->push_back({detail, qualifierSeq_, label});
+    const std::uint32_t label = Make(row.Label(), number);
+    if (known_ != nullptr) known_->push_back({&row, qualifierSeq_, label});
     return label;
   }
-  void UseNear(std::vector<AttributeLabelEntry>* near) { near_ = near; }
 
  private:
-  std::uint32_t Find(const void* detail, SharedText description, int number) {
-    const AttributeLabelKey key{detail, row_, tagKey_, typeKey_, qualifierSeq_};
-    if (auto found = buffer_.labels.find(key); found != buffer_.labels.end()) return found->second;
-    std::string& text = buffer_.refKey;
+  std::uint32_t Make(SharedText description, int number) {
+    std::string& text = scratch_;
     text.assign(messageType_);
     text += '/';
     text += release_;
@@ -85,21 +73,16 @@ class LabelSource {
     AppendNumber(text, qualifierSeq_);
     text += '/';
     AppendNumber(text, number);
-    const std::uint32_t label = AttributeLabel::Intern({description, SharedText(std::string_view(text))});
-    buffer_.labels.emplace(key, label);
-    return label;
+    return AttributeLabel::Intern({description, SharedText(std::string_view(text))});
   }
 
-  DecompositionBuffer& buffer_;
+  std::string& scratch_;
   std::string_view messageType_;
   std::string_view release_;
   std::string_view qualifierKey_;
-  const StateTableRow* row_;
   std::string_view tag_;
   int qualifierSeq_;
-  std::uint64_t tagKey_ = 0;
-  std::size_t typeKey_ = 0;
-  std::vector<AttributeLabelEntry>* near_ = nullptr;
+  std::vector<AttributeLabelEntry>* known_;
 };
 
 // `captured` is what the pattern took from the line: when the value is still
@@ -108,7 +91,7 @@ template <class DetailRow>
 void Append(SwiftParsedMessage& message, const FieldLine& line, const std::string& value, std::string_view captured,
             const DetailRow& row, int dataType, int number, LabelSource& labels) {
   message.AddAttribute(line.index(), value == captured ? captured : std::string_view(value),
-                       labels.For(&row, row.Label(), number), dataType, number);
+                       labels.For(row, number), dataType, number);
 }
 
 bool RowAppliesTo(const FieldDetailRow& row, std::size_t lineNumber, std::size_t lineCount) {
@@ -297,8 +280,9 @@ int DecomposeField(SwiftParsedMessage& message, std::string_view messageType, st
                    const CurrencyMap& currencies, const ParserSettings& settings, DecompositionBuffer& buffer) {
   if (CheckFieldContent(message, values, fieldLine, tag) != 0) return -1;
 
-  LabelSource labels(buffer, messageType, settings.standardsRelease, qualifierKey, row, tag, field.qualifierSeq());
-  labels.UseNear(details.labels);
+  (void)row;  // the accepting row's qualifier key arrives as qualifierKey
+  LabelSource labels(buffer.refKey, messageType, settings.standardsRelease, qualifierKey, tag, field.qualifierSeq(),
+                     details.labels);
   if (!details.multiLine.empty()) {
     DecomposeWithMultiLineDetails(message, field, details.multiLine, buffer, labels);
     return 0;

@@ -34,9 +34,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -45,39 +43,9 @@
 #include "rules/RuleContainers.h"
 #include "rules/RuleSet.h"
 
-// Where an attribute's label (description and reference key) comes from: the
-// detail row, the accepting state row, the field's tag (first seven
-// characters and length), the message type (a hash: the rows already tell
-// the types apart, this guards callers that reuse rows) and the qualifierSeq,
-// for one release.
-struct AttributeLabelKey {
-  const void* detail;
-  const void* row;
-  std::uint64_t tag;
-  std::size_t type;  // hash of the message type
-  int qualifierSeq;
-  friend bool operator==(const AttributeLabelKey&, const AttributeLabelKey&) = default;
-};
-struct AttributeLabelKeyHash {
-  std::size_t operator()(const AttributeLabelKey& k) const noexcept {
-    std::size_t h = std::hash<const void*>()(k.detail);
-    h = h * 31 + std::hash<const void*>()(k.row);
-    h = h * 31 + std::hash<std::uint64_t>()(k.tag);
-    h = h * 31 + k.type;
-    return h * 31 + static_cast<std::size_t>(k.qualifierSeq);
-  }
-};
-
 // Scratch space reused by every DecomposeField call of one parser.
 class DecompositionBuffer {
  public:
-  // Interned labels, valid while the rule rows live (a parser keeps its rule
-  // sets); emptied when the release changes.
-  std::unordered_map<AttributeLabelKey, std::uint32_t, AttributeLabelKeyHash> labels;
-  std::string labelRelease;
-  std::string labelType;  // the last message type and its hash
-  std::size_t labelTypeHash = 0;
-
   std::string value;    // the captured value being worked on
   std::string currency; // the currency met last in the current line
   std::string key;      // multi-line detail key
@@ -118,8 +86,8 @@ struct AttributeLabelEntry {
 struct DetailRows {
   std::span<const MLDetailRow> multiLine;
   std::span<const FieldDetailRow> field;
-  // Labels met with these rows (the caller's state row fixes type and tag);
-  // searched before the buffer's table and filled from it.
+  // Labels met with these rows, kept by the caller (whose state row fixes the
+  // message type, release and tag): searched first, and filled.
   std::vector<AttributeLabelEntry>* labels = nullptr;
 };
 DetailRows FindDetailRows(const RuleSet& ruleSet, std::string_view messageType, std::string_view qualifierKey,

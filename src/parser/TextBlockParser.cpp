@@ -484,27 +484,22 @@ bool TextBlockParser::AllowsContinuation(std::string_view tag) {
 }
 
 std::uint32_t TextBlockParser::FieldSpecOf(const StateTableRow& row, const void* source,
-                                             std::string_view shortDescription, std::string_view longDescription) {
+                                           std::string_view shortDescription, std::string_view longDescription) {
   RowCache& cache = CacheOf(row);
-  if (cache.specSource == source && cache.spec != 0) return cache.spec;
-  const SpecKey key{&row, source};
-  auto found = specs_.find(key);
-  if (found == specs_.end()) {
-    const std::uint32_t spec = ItemSpec::Intern({SharedText(row.FSMTagValue), SharedText(row.FSMTagNo), SharedText(),
-                                             SharedText(shortDescription), SharedText(longDescription)});
-    found = specs_.emplace(key, SpecEntry{spec, true}).first;
+  for (const auto& [known, spec] : cache.fieldSpecs) {
+    if (known == source) return spec;
   }
-  cache.specSource = source;
-  cache.spec = found->second.spec;
-  return found->second.spec;
+  const std::uint32_t spec = ItemSpec::Intern({SharedText(row.FSMTagValue), SharedText(row.FSMTagNo), SharedText(),
+                                               SharedText(shortDescription), SharedText(longDescription)});
+  cache.fieldSpecs.emplace_back(source, spec);
+  return spec;
 }
 
 std::uint32_t TextBlockParser::NewSequence(SwiftParsedMessage& message, const StateTableRow& row, bool repeated,
                                            int level) {
-  // The name is the opening row's content, or for a repeated sequence its tag.
-  const SpecKey key{&row, repeated ? &row.FSMTagValue : &row.FSMContend};
-  auto found = specs_.find(key);
-  if (found == specs_.end()) {
+  RowCache::SequenceSpec& made = CacheOf(row).sequenceSpecs[repeated ? 1 : 0];
+  if (!made.made) {
+    // The name is the opening row's content, or for a repeated sequence its tag.
     ItemSpec spec{SharedText(row.FSMTagValue), SharedText(row.FSMTagNo),
                   SharedText(repeated ? row.FSMTagValue : row.FSMContend), SharedText(), SharedText()};
     const DescriptionRow* description = context_.rules.descriptionsByLevel.Find(row.levelDescriptionKey);
@@ -512,15 +507,15 @@ std::uint32_t TextBlockParser::NewSequence(SwiftParsedMessage& message, const St
       spec.shortDescription = SharedText(description->DSCShortDesc);
       spec.longDescription = SharedText(description->DSCLongDesc);
     }
-    found = specs_.emplace(key, SpecEntry{ItemSpec::Intern(spec), description != nullptr}).first;
+    made = {ItemSpec::Intern(spec), description != nullptr, true};
   }
-  if (!found->second.described) {
+  if (!made.described) {
     const std::string warning = "Warning: Loading description for '" + row.FSMMsgType + "," + row.FSMContend +
                                 "' failed. Key is " + row.levelDescriptionKey;
     AppLog::Instance().Write(warning);
     context_.import.logLines.push_back(warning);
   }
-  return message.NewSequence(found->second.spec, level);
+  return message.NewSequence(made.spec, level);
 }
 
 int TextBlockParser::SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,

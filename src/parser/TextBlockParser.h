@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "parser/FieldDecomposition.h"
@@ -126,24 +127,6 @@ class TextBlockParser {
   QualifierGroup group_;
   std::array<std::uint32_t, kLevels> open_{};  // open sequence per level, tree::kNone when none
 
-  // Specs by (row, what described or named it): the rule set, and with it
-  // every row address, lives as long as this parser.
-  struct SpecKey {
-    const void* row;
-    const void* source;
-    friend bool operator==(const SpecKey&, const SpecKey&) = default;
-  };
-  struct SpecKeyHash {
-    std::size_t operator()(const SpecKey& k) const noexcept {
-      return std::hash<const void*>()(k.row) * 31 + std::hash<const void*>()(k.source);
-    }
-  };
-  struct SpecEntry {
-    std::uint32_t spec;  // ItemSpec index
-    bool described;
-  };
-  std::unordered_map<SpecKey, SpecEntry, SpecKeyHash> specs_;
-
   // What each state row looks up in the rule set, found once. Rows point to
   // their entry through parseCache while parseCacheOwner is id_ (ids are never
   // reused, so a row filled by another parser is looked up again).
@@ -151,8 +134,17 @@ class TextBlockParser {
     const DescriptionRow* tagDescription = nullptr;
     DetailRows details;
     std::vector<AttributeLabelEntry> labels;
-    const void* specSource = nullptr;  // the field spec made last, and from what
-    std::uint32_t spec = 0;
+    // Field specs by what described the field (a qualifier or description
+    // row, or none).
+    std::vector<std::pair<const void*, std::uint32_t>> fieldSpecs;
+    // The sequence the row opens, named by its content [0] or, repeated, by
+    // its tag [1].
+    struct SequenceSpec {
+      std::uint32_t spec = 0;
+      bool described = false;
+      bool made = false;
+    };
+    std::array<SequenceSpec, 2> sequenceSpecs;
   };
   const std::uint64_t id_ = NextParserId();
   std::unordered_map<const StateTableRow*, RowCache> rowCache_;
