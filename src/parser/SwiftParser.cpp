@@ -161,13 +161,8 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
   if (ReadInput(import, path, options, list) != 0) return -1;
   // The block texts stay where the splitter stored them: the messages point
   // into them.
-  storage_ = std::make_shared<MessageStorage>();
-  storage_->texts = std::move(list.texts());
-  // The messages keep the storage; the parser lets go of it with the file.
-  struct LetGo {
-    std::shared_ptr<MessageStorage>& storage;
-    ~LetGo() { storage.reset(); }
-  } letGo{storage_};
+  auto storage = std::make_shared<MessageStorage>();
+  storage->texts = std::move(list.texts());
   // Messages are built in place; growing the list would move every one of them.
   import.messages.reserve(static_cast<std::size_t>(chunkWriter_ != nullptr ? std::min(list.count(), kChunkSize)
                                                                            : list.count()));
@@ -230,7 +225,7 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
       ShowMessage(first + "\n" + second, msgbox::kIconWarning);
       return -1;
     }
-    ParseMessage(import, raw, number);
+    ParseMessage(import, raw, number, *entry, storage);
     Report(import, list.count());
 
     if (chunkWriter_ != nullptr && import.messageCount % kChunkSize == 0) {
@@ -260,7 +255,8 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path) {
   return 0;
 }
 
-void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, int number) {
+void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, int number, CachedRuleSet& entry,
+                               const std::shared_ptr<MessageStorage>& storage) {
   const int rejectedBefore = import.errorCount;
   const std::size_t slot = import.messages.size();
   try {
@@ -272,14 +268,13 @@ void SwiftParser::ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, 
     message.fileLength = raw.length;
     message.number = number;
     message.UseBuffers(std::move(treeBuffers_));
-    if (!storage_) storage_ = std::make_shared<MessageStorage>();
-    message.SetBlockTexts(storage_, raw.basicHeaderBlock.value_or(std::string_view()),
+    message.SetBlockTexts(storage, raw.basicHeaderBlock.value_or(std::string_view()),
                           raw.applicationHeaderBlock.value_or(std::string_view()),
                           raw.userHeaderBlock.value_or(std::string_view()), raw.textBlock.value_or(std::string_view()),
                           raw.trailerBlock.value_or(std::string_view()));
 
     if (RunLineEndCheck(message, import, blockChecks_) && message.loadError != 1) {
-      ParseTextBlock(import, message, message.TextBlockText(), number);
+      TextBlockParserOf(entry, import).ParseTextBlock(message, message.TextBlockText(), number);
     }
     RunBlockChecks(message, import, number, blockChecks_);
     treeBuffers_ = message.Freeze();

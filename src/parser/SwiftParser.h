@@ -109,7 +109,10 @@ class SwiftParser {
   // Reads the file (through the plug-in when loaded); -1 when parsing must stop.
   int ReadInput(SwiftImport& import, const std::string& path, const SplitOptions& options,
                 SwiftRawMessageList& list);
-  void ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, int number);
+  // Parses the raw message with the entry's rule set into a new message of the
+  // import, whose block texts stay in `storage`.
+  void ParseMessage(SwiftImport& import, const SwiftRawMessage& raw, int number, CachedRuleSet& entry,
+                    const std::shared_ptr<MessageStorage>& storage);
   // Appends the rejected messages from index `from` on to the hold file.
   void WriteHoldFile(SwiftImport& import, const std::string& path, std::size_t from);
   void Report(const SwiftImport& import, int rawMessages);
@@ -122,8 +125,6 @@ class SwiftParser {
   PreprocessPlugin preprocess_;
   RulePlugins rulePlugins_;
   DecompositionBuffer buffer_;
-  // The texts and records of the messages of the file being parsed.
-  std::shared_ptr<MessageStorage> storage_;
   // Record buffers handed from one message being built to the next.
   std::unique_ptr<tree::TreeBuffers> treeBuffers_;
   bool preprocessNoticeLogged_ = false;
