@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "conformance/ConformanceParse.h"
+#include "rules/GeneralTools.h"
 
 namespace {
 
 const std::string kCorpus = QV_SHARED_DIR "/corpus/";
 const std::string kExceptions = std::string(QV_TEST_SOURCE_DIR) + "/conformance/corpus_exceptions.tsv";
 
+// Cells of a tab-separated line, empty ones kept (an empty last one dropped).
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> cells;
-  std::stringstream in(line);
-  std::string cell;
-  while (std::getline(in, cell, '\t')) cells.push_back(cell);
+  generaltools::Split(line, "\t", true, cells);
   return cells;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/TestEnv.h"
+#include "rules/GeneralTools.h"
 #include "rules/compiler/ReleaseCompiler.h"
 #include "rules/compiler/RuleSource.h"
 #include "rules/compiler/StateWalk.h"
@@ -206,11 +207,10 @@ std::vector<Message> MessagesOf(const std::string& text) {
   return out;
 }
 
+// Cells of a tab-separated line, empty ones kept (an empty last one dropped).
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> cells;
-  std::stringstream in(line);
-  std::string cell;
-  while (std::getline(in, cell, '\t')) cells.push_back(cell);
+  generaltools::Split(line, "\t", true, cells);
   return cells;
 }
 
