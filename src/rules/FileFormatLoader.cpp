@@ -61,23 +61,21 @@ std::string ReadPlainFile(const std::string& path) {
 
 const std::string& RuleTexts::Read(const std::string& path, bool enciphered, const RuleCipherKey& key) {
   // A file changed since it was read (other size, time, inode or device) is
-  // read again.
+  // read again; one that cannot be examined is always read (and the reader
+  // gives its error).
   struct stat info{};
-  if (::stat(path.c_str(), &info) == 0) {
-    const Identity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
-                            enciphered};
+  const bool examined = ::stat(path.c_str(), &info) == 0;
+  Identity identity{};
+  if (examined) {
+    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, enciphered};
     auto found = texts_.find(path);
     if (found != texts_.end() && found->second.identity == identity) return found->second.text;
-    std::string text = enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
-    Entry& entry = texts_[path];
-    entry.identity = identity;
-    entry.text = std::move(text);
-    return entry.text;
   }
-  texts_.erase(path);
-  // Not there (or not readable): the reader gives the error.
-  uncached_ = enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
-  return uncached_;
+  std::string text = enciphered ? DecipherFile(path, key) : ReadPlainFile(path);
+  Entry& entry = texts_[path];
+  entry.identity = identity;
+  entry.text = std::move(text);
+  return entry.text;
 }
 
 namespace {

@@ -57,7 +57,6 @@ class RuleTexts {
     std::string text;
   };
   std::unordered_map<std::string, Entry> texts_;
-  std::string uncached_;
 };
 
 class FileFormatLoader {
