@@ -20,8 +20,8 @@
 #include <map>
 #include <string>
 
-#include "app/Platform.h"
-#include "app/SettingsStore.h"
+#include "base/Platform.h"
+#include "base/SettingsStore.h"
 #include "parser/SwiftParser.h"
 
 #ifndef QV_BENCH_FLAGS

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppLog.h"
+#include "base/AppLog.h"
 #include "blocks/BlockParser.h"
 #include "blocks/BlockSplitter.h"
 

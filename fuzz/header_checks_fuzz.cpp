@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppLog.h"
+#include "base/AppLog.h"
 #include "blocks/HeaderChecks.h"
-#include "blocks/HeaderValues.h"
+#include "model/HeaderValues.h"
 #include "blocks/LineChecks.h"
 #include "blocks/MessageBlockChecks.h"
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
-#include "rules/Regex.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
+#include "base/Regex.h"
 
 namespace {
 

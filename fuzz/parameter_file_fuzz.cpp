@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/SParams.h"
+#include "base/SParams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleFileFormat.h"
 #include "rules/RuleFileWriter.h"

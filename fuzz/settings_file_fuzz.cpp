@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/RegFile.h"
+#include "base/RegFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const regfile::ParseResult first = regfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "parser/ParserSettings.h"
 #include "parser/TextBlockParser.h"
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleBase.h"
 

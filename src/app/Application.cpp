@@ -5,17 +5,17 @@
 #include <ios>
 
 #include "app/AppCodeTables.h"
-#include "app/AppLog.h"
+#include "base/AppLog.h"
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
-#include "app/MessageBox.h"
-#include "app/Platform.h"
-#include "app/SException.h"
-#include "app/SParams.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBox.h"
+#include "base/Platform.h"
+#include "base/SException.h"
+#include "base/SParams.h"
+#include "base/SettingsStore.h"
 #include "app/StartupSettings.h"
-#include "app/SystemEvent.h"
-#include "rules/Regex.h"
+#include "base/SystemEvent.h"
+#include "base/Regex.h"
 
 std::string RuleSourceText(int formatDataBase, const std::string& standardsRelease) {
   std::string text;
@@ -73,6 +73,7 @@ void StartUp(const std::string& commandLine) {
   // 5. The command line (the logs follow its "/LOG:" and "/ERRLOG:").
   CommandLineOptions& options = AppOptions();
   options = ParseCommandLine(commandLine);
+  AppLog::SetOpenFailureNotice(ShowWarningBoxIfInteractive);
   if (!options.logPath.empty()) AppLog::SetFixedPath(options.logPath);
   if (!options.errorLogPath.empty()) AppLog::Instance().OpenErrorLog(options.errorLogPath);
   if (options.batchMode) SetMessagePresenter(std::make_unique<BatchPresenter>());

@@ -1,6 +1,6 @@
 #include "app/BatchRun.h"
 
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "ui/model/ImportViewModel.h"
 #include "ui/model/SwiftViewCsv.h"
 
@@ -22,6 +22,8 @@ void RunBatchImport(const CommandLineOptions& options) {
   ImportViewOptions viewOptions;
   viewOptions.batchMode = true;
   viewOptions.exportPath = options.exportPath;
+  viewOptions.holdFilePath = options.holdFilePath;
+  viewOptions.messageTypeFilter = options.messageTypeFilter;
   ImportViewModel view(viewOptions);
   ExportHost host;
   view.SetHost(&host);

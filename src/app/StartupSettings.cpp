@@ -1,9 +1,9 @@
 #include "app/StartupSettings.h"
 
-#include "app/AppColors.h"
-#include "app/Platform.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsStore.h"
+#include "base/AppColors.h"
+#include "base/Platform.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsStore.h"
 #include "rules/DisplayFormats.h"
 
 namespace startup {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 
-#include "app/MessageBox.h"
-#include "app/SException.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
 #include "blocks/BlockSplitter.h"
 
 namespace {

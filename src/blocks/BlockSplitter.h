@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/BlockArena.h"
+#include "base/BlockArena.h"
 #include "blocks/SplitOptions.h"
 #include "blocks/SwiftRawMessage.h"
 

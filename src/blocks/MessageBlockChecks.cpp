@@ -4,12 +4,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 #include "blocks/HeaderChecks.h"
 #include "blocks/LineChecks.h"
-#include "parser/model/MessageError.h"
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/MessageError.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
 
 BlockCheckSettings BlockCheckSettings::FromSettings() {
   BlockCheckSettings s;

@@ -1,6 +1,6 @@
 #include "blocks/ReportedPattern.h"
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace blocks {
 

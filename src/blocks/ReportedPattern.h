@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 namespace blocks {
 

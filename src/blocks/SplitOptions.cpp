@@ -1,6 +1,6 @@
 #include "blocks/SplitOptions.h"
 
-#include "app/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 
 SplitOptions SplitOptions::FromSettings() {
   SplitOptions options;

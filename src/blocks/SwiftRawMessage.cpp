@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "blocks/PageMemory.h"
+#include "base/PageMemory.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "blocks/BlockArena.h"
+#include "base/BlockArena.h"
 
 struct SwiftRawMessage {
   int number = 0;                    // position in the list, from 0

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "parser/RuleChecks.h"
 #include "parser/ValueChecks.h"
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "parser/ParserSettings.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/RuleContainers.h"
 #include "rules/RuleSet.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "rules/Regex.h"
+#include "base/MessageBox.h"
+#include "base/Regex.h"
 
 namespace fieldformat {
 namespace {

@@ -1,10 +1,8 @@
 #include "parser/ParserSettings.h"
 
-#include "app/CommandLine.h"
-#include "app/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 
-ParserSettings ParserSettings::Read() {
-  const CommandLineOptions& options = AppOptions();
+ParserSettings ParserSettings::Read(const BatchParseOptions& options) {
   ParserSettings p;
   p.ignoreOrderErrors = settings::IgnoreOrderErrors();
   p.checkEndOfLine = settings::CheckEndOfLine();

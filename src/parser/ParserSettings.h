@@ -5,6 +5,14 @@
 
 #include <string>
 
+// What a batch run's command line says about parsing ("/AUTO:", "/HOLD:",
+// "/FILTER:"); the application passes it down.
+struct BatchParseOptions {
+  bool batchMode = false;
+  std::string holdFilePath;
+  std::string messageTypeFilter;
+};
+
 struct ParserSettings {
   bool ignoreOrderErrors = false;        // PARSER IgnoreOrderErrors on iff 1
   bool checkEndOfLine = false;           // PARSER CheckEndOfLine on iff 1
@@ -36,7 +44,6 @@ struct ParserSettings {
   bool batchMode = false;                // the process runs as a batch job
   std::string batchFilter;               // "/FILTER:" in batch runs
 
-  // Reads every value above from the settings store and the command-line
-  // options of this process.
-  static ParserSettings Read();
+  // Reads every value above from the settings store and the batch options.
+  static ParserSettings Read(const BatchParseOptions& batch = {});
 };

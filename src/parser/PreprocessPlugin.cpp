@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "parser/RulePlugins.h"
 
 PreprocessPlugin::PreprocessPlugin(const std::string& installDirectory, const std::string& libraryName)

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "app/SException.h"
+#include "base/SException.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "parser/ParserSettings.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/RuleSet.h"
 
 // One distinct qualifier of a group.

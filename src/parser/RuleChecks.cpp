@@ -1,7 +1,7 @@
 #include "parser/RuleChecks.h"
 
-#include "app/MessageBox.h"
-#include "rules/Regex.h"
+#include "base/MessageBox.h"
+#include "base/Regex.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/RuleTables.h"
 
 // Runs the codes of `ruleCodes` (separated by ";") over the field's lines.

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace {
 

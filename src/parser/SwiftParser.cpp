@@ -7,12 +7,12 @@
 #include <span>
 #include <utility>
 
-#include "app/AppLog.h"
-#include "app/MessageBox.h"
-#include "app/SException.h"
-#include "app/TempFiles.h"
+#include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
+#include "base/TempFiles.h"
 #include "blocks/BlockParser.h"
-#include "blocks/PageMemory.h"
+#include "base/PageMemory.h"
 #include "xml/XmlAutoConvert.h"
 #include "xml/XmlExportFile.h"
 

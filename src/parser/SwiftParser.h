@@ -43,7 +43,7 @@
 #include "parser/PreprocessPlugin.h"
 #include "parser/RulePlugins.h"
 #include "parser/TextBlockParser.h"
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleBase.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
 #include "parser/FieldFormatChecks.h"
 #include "parser/RuleChecks.h"
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 namespace {
 

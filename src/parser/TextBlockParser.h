@@ -33,8 +33,8 @@
 #include "parser/FieldDecomposition.h"
 #include "parser/ParserSettings.h"
 #include "parser/QualifierChecks.h"
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/RuleContainers.h"
 #include "rules/RuleSet.h"
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/MessageBox.h"
-#include "app/SException.h"
-#include "app/SettingsStore.h"
-#include "rules/Regex.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
+#include "base/SettingsStore.h"
+#include "base/Regex.h"
 #include "rules/RuleFileFormat.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <map>
 #include <span>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
+#include "base/SettingsStore.h"
 #include "rules/ExtraRuleFiles.h"
 #include "rules/RuleFileFormat.h"
 #include "rules/RuleFileVersion.h"

@@ -1,6 +1,6 @@
 #include "rules/GeneralTools.h"
 
-#include "app/SException.h"
+#include "base/SException.h"
 #include "rules/DisplayFormats.h"
 #include "rules/ObjectId.h"
 

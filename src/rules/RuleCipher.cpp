@@ -2,8 +2,8 @@
 
 #include <nettle/cbc.h>
 
-#include "app/AppLog.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/SException.h"
+#include "base/SException.h"
 #include "rules/RuleFileFormat.h"
 
 namespace rulefile {

@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "parser/model/SharedText.h"
-#include "rules/Regex.h"
+#include "base/SharedText.h"
+#include "base/Regex.h"
 
 // The compiled form of one pattern text, fetched from the regex cache on first
 // use and again whenever the text it was fetched for differs.

@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
-#include "app/AtomicFile.h"
-#include "app/LogSink.h"
-#include "app/RegFile.h"
-#include "app/SettingsStore.h"
+#include "base/AtomicFile.h"
+#include "base/LogSink.h"
+#include "base/RegFile.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

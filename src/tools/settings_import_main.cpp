@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/LogSink.h"
-#include "app/RegFile.h"
-#include "app/SettingsStore.h"
+#include "base/LogSink.h"
+#include "base/RegFile.h"
+#include "base/SettingsStore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "xml/XmlAutoConvert.h"
 
-#include "app/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 #include "xml/XmlExportFile.h"
 
 namespace xmlexport {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "xml/XmlExportSink.h"
 
 namespace xmlexport {

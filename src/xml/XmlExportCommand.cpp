@@ -1,8 +1,8 @@
 #include "xml/XmlExportCommand.h"
 
-#include "app/MessageBox.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBox.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsStore.h"
 #include "xml/XmlExportFile.h"
 
 namespace xmlexport {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "xml/XmlExportSink.h"
 
 namespace xmlexport {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
 
 namespace xmlexport {
 namespace {

@@ -28,8 +28,8 @@
 #include <string>
 #include <string_view>
 
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
 #include "xml/XmlExportSink.h"
 #include "xml/XmlExportText.h"
 #include "xml/XmlTextBuffer.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ReplacementFile.h"
+#include "base/ReplacementFile.h"
 
 class XmlExportSink {
  public:

@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "xml/XmlTextBuffer.h"
 
 namespace xmlexport {

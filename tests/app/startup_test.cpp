@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/AppColors.h"
+#include "base/AppColors.h"
 #include "app/Application.h"
-#include "app/Platform.h"
-#include "app/SettingsStore.h"
+#include "base/Platform.h"
+#include "base/SettingsStore.h"
 #include "app/StartupSettings.h"
-#include "app/SException.h"
+#include "base/SException.h"
 #include "common/TestEnv.h"
-#include "rules/Regex.h"
+#include "base/Regex.h"
 #include "rules/DisplayFormats.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/SettingsStore.h"
+#include "base/Platform.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
 #include "parser/SwiftParser.h"
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "ui/model/SwiftViewCsv.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "app/SException.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
 #include "blocks/BlockParser.h"
 #include "blocks/BlockSplitter.h"
 #include "blocks/SwiftSamples.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "blocks/BlockTransforms.h"
 #include "blocks/SplitOptions.h"
 

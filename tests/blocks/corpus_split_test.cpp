@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "blocks/BlockParser.h"
 
 namespace {

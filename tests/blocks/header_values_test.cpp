@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "blocks/HeaderValues.h"
+#include "model/HeaderValues.h"
 #include "blocks/SwiftSamples.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "blocks/MessageBlockChecks.h"
 #include "blocks/SwiftSamples.h"
-#include "parser/model/SwiftImport.h"
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/AppLog.h"
-#include "app/MessageBox.h"
-#include "app/SParams.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "base/SParams.h"
+#include "base/SettingsStore.h"
 
 namespace testenv {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/SwiftParser.h"
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 
 namespace conformance {
 

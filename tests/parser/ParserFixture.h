@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "app/SettingsStore.h"
-#include "parser/model/SwiftImport.h"
+#include "base/MessageBox.h"
+#include "base/SettingsStore.h"
+#include "model/SwiftImport.h"
 
 namespace parsertest {
 

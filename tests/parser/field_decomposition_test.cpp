@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "parser/FieldDecomposition.h"
 #include "parser/ValueChecks.h"
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SException.h"
+#include "base/SException.h"
 #include "parser/QualifierChecks.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "parser/RuleChecks.h"
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "common/TestEnv.h"
 #include "parser/RulePlugins.h"
 

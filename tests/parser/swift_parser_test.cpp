@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SException.h"
-#include "app/SettingsStore.h"
-#include "app/TempFiles.h"
+#include "base/SException.h"
+#include "base/SettingsStore.h"
+#include "base/TempFiles.h"
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"

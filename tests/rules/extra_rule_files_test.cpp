@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBox.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleFileFormat.h"

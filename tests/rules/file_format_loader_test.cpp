@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 #include "rules/RuleFileFormat.h"
 #include "rules/RuleFileVersion.h"

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/SException.h"
+#include "base/SException.h"
 #include "rules/DisplayFormats.h"
 #include "rules/ObjectId.h"
 

@@ -1,4 +1,4 @@
-#include "rules/Regex.h"
+#include "base/Regex.h"
 
 #include <gtest/gtest.h>
 

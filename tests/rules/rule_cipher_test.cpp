@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/AppLog.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 
 namespace {

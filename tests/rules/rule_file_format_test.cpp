@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SException.h"
+#include "base/SException.h"
 #include "rules/RuleCipher.h"
 #include "rules/RuleFileWriter.h"
 

@@ -1,4 +1,4 @@
-#include "rules/ValueRows.h"
+#include "model/ValueRows.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 
 namespace gt = generaltools;
 

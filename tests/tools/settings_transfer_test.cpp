@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 
 namespace {

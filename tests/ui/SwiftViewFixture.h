@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "ui/model/SwiftViewModel.h"
 #include "ui/model/SwiftViewSettings.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppLog.h"
-#include "app/MessageBox.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "ui/model/ImportViewModel.h"
 
 namespace {

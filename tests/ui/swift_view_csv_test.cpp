@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "common/TestEnv.h"
 #include "ui/SwiftViewFixture.h"
 #include "ui/model/SwiftViewCsv.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "ui/SwiftViewFixture.h"
 #include "ui/model/SwiftViewFind.h"
 

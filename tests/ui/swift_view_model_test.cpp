@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBox.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsStore.h"
 #include "ui/SwiftViewFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 
 namespace xmlfixtures {
 

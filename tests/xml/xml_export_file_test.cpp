@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppLog.h"
-#include "app/SException.h"
+#include "base/AppLog.h"
+#include "base/SException.h"
 #include "common/TestEnv.h"
 #include "xml/FailingSink.h"
 #include "xml/XmlExportFile.h"

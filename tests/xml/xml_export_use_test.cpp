@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
-#include "app/SException.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsStore.h"
 #include "common/TestEnv.h"
 #include "xml/XmlAutoConvert.h"
 #include "xml/XmlExportCommand.h"

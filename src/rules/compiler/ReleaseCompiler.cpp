@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "rules/Regex.h"
+#include "base/Regex.h"
 #include "rules/compiler/FormatNotation.h"
 
 namespace rulec {

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "app/AppLog.h"
-#include "app/CommandLine.h"
-#include "app/MessageBox.h"
-#include "app/SException.h"
-#include "app/SettingsKeys.h"
-#include "app/SettingsStore.h"
+#include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsStore.h"
 #include "parser/SwiftParser.h"
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 #include "rules/GeneralTools.h"
 
 namespace {
@@ -53,17 +52,12 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-ImportViewOptions ImportViewOptions::FromCommandLine() {
-  const CommandLineOptions& o = AppOptions();
-  ImportViewOptions options;
-  options.batchMode = o.batchMode;
-  options.exportPath = o.exportPath;
-  return options;
-}
-
 ImportViewModel::ImportViewModel(ImportViewOptions options, ParserFactory factory)
     : options_(std::move(options)), factory_(std::move(factory)) {
-  if (!factory_) factory_ = [] { return std::make_unique<SwiftParser>(); };
+  if (!factory_) {
+    const BatchParseOptions batch{options_.batchMode, options_.holdFilePath, options_.messageTypeFilter};
+    factory_ = [batch] { return std::make_unique<SwiftParser>(ParserSettings::Read(batch)); };
+  }
 }
 
 ImportViewModel::~ImportViewModel() = default;

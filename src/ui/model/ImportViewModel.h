@@ -84,9 +84,9 @@ class ImportViewHost {
 
 struct ImportViewOptions {
   bool batchMode = false;
-  std::string exportPath;  // "/EXPORT:" of a batch run
-  // From the command-line options of this process.
-  static ImportViewOptions FromCommandLine();
+  std::string exportPath;         // "/EXPORT:" of a batch run
+  std::string holdFilePath;       // "/HOLD:" of a batch run
+  std::string messageTypeFilter;  // "/FILTER:" of a batch run
 };
 
 // One selected file: its row in the file list.

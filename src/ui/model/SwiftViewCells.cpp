@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 #include "rules/GeneralTools.h"
 
 namespace {

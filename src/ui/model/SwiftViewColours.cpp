@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parser/model/SwiftParsedMessage.h"
+#include "model/SwiftParsedMessage.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "app/AppLog.h"
-#include "app/MessageBox.h"
-#include "parser/model/SwiftImport.h"
+#include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "model/SwiftImport.h"
 #include "ui/model/SwiftViewCells.h"
 #include "ui/model/SwiftViewCsvFile.h"
 #include "ui/model/SwiftViewModel.h"

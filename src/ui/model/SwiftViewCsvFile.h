@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/ReplacementFile.h"
+#include "base/ReplacementFile.h"
 
 class SwiftViewCsvFile {
  public:

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/MessageBox.h"
-#include "parser/model/SwiftParsedMessage.h"
-#include "rules/Regex.h"
+#include "base/MessageBox.h"
+#include "model/SwiftParsedMessage.h"
+#include "base/Regex.h"
 #include "ui/model/SwiftViewModel.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/MessageBox.h"
-#include "rules/Regex.h"
+#include "base/MessageBox.h"
+#include "base/Regex.h"
 #include "ui/model/SwiftViewModel.h"
 
 namespace {

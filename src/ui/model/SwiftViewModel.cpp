@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/MessageBox.h"
-#include "parser/model/SwiftImport.h"
+#include "base/MessageBox.h"
+#include "model/SwiftImport.h"
 #include "ui/model/SwiftViewRows.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/model/SwiftViewRows.h"
 
-#include "parser/model/SwiftImport.h"
+#include "model/SwiftImport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/model/SwiftViewSettings.h"
 
-#include "app/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 
 int SwiftViewDisplayLevel(std::int32_t gridLevel) {
   if (gridLevel == 4) return 255;

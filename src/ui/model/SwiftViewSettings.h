@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/AppColors.h"
+#include "base/AppColors.h"
 #include "rules/DisplayFormats.h"
 #include "ui/model/SwiftViewTypes.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/Regex.h"
+#include "base/Regex.h"
 #include "rules/RuleTables.h"
 
 namespace statewalk {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/Regex.h"
+#include "base/Regex.h"
 #include "rules/RuleTables.h"
 #include "rules/compiler/FormatNotation.h"
 

@@ -1,0 +1,144 @@
+#include "base/AppLog.h"
+
+#include <memory>
+
+#include "base/LogSink.h"
+#include "base/OutputCapture.h"
+#include "base/Platform.h"
+#include "base/SettingsStore.h"
+#include "base/SystemEvent.h"
+
+namespace {
+
+struct Globals {
+  std::unique_ptr<AppLog> instance;
+  std::string fixedPath;
+  std::function<std::time_t()> clock;
+  std::function<void(const std::string&)> openFailureNotice;
+};
+
+Globals& G() {
+  static Globals g;
+  return g;
+}
+
+std::tm LocalTime(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+int MonthStampOf(const std::tm& tm) { return (tm.tm_year % 100) * 10000 + (tm.tm_mon + 1) * 100; }
+
+}  // namespace
+
+AppLog& AppLog::Instance() {
+  Globals& g = G();
+  if (!g.instance) {
+    g.instance.reset(new AppLog());
+    logsink::Attach([](const std::string& line) { AppLog::Instance().Write(line); });
+  }
+  return *g.instance;
+}
+
+void AppLog::SetFixedPath(const std::string& path) { G().fixedPath = path; }
+void AppLog::SetClockForTest(std::function<std::time_t()> clock) { G().clock = std::move(clock); }
+
+void AppLog::ResetForTest() {
+  logsink::Detach();
+  G().instance.reset();
+  G().fixedPath.clear();
+  G().clock = nullptr;
+}
+
+std::time_t AppLog::Now() const { return G().clock ? G().clock() : std::time(nullptr); }
+
+AppLog::AppLog() {
+  std::string user = platform::UserName();
+  if (user.size() > 98) user.resize(98);
+  if (!G().fixedPath.empty()) {
+    baseName_ = G().fixedPath;
+    fixedName_ = true;
+  } else {
+    std::string folder = SettingsStore::Instance().GetString("APPLICATION", "LogFile");
+    if (folder.empty()) {
+      baseName_ = "./Quorvale_" + user;
+    } else {
+      if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+      baseName_ = folder + "Quorvale_" + user;
+    }
+  }
+  OpenFile(Now());
+}
+
+AppLog::~AppLog() {
+  if (file_) std::fclose(file_);
+  if (errorFile_) std::fclose(errorFile_);
+}
+
+void AppLog::OpenFile(std::time_t now) {
+  const std::tm tm = LocalTime(now);
+  if (fixedName_) {
+    fileName_ = baseName_;
+  } else {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%02d%02d.txt", tm.tm_year % 100, tm.tm_mon + 1);
+    fileName_ = baseName_ + suffix;
+  }
+  monthStamp_ = MonthStampOf(tm);
+  state_ = 2;
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  file_ = std::fopen(fileName_.c_str(), "a");
+  if (!file_) {
+    std::fprintf(stderr, "Parvolant: Can't open log file (%s) for writing.\n", fileName_.c_str());
+    const std::string text = "Quorvale.exe: Can't open log file " + fileName_ + " for writing.";
+    ReportSystemEvent(text);
+    // Not through ShowMessage: in batch runs that would write to this very log.
+    if (G().openFailureNotice) G().openFailureNotice(text);
+    state_ = 0;
+  }
+}
+
+void AppLog::Write(const std::string& text) { WriteAt(text, std::string(), -1); }
+
+void AppLog::SetOpenFailureNotice(std::function<void(const std::string&)> notice) {
+  G().openFailureNotice = std::move(notice);
+}
+
+void AppLog::WriteAt(const std::string& text, const std::string& module, int line) {
+  if (auto* capture = outputcapture::Current()) {
+    capture->push_back({outputcapture::Kind::kLog, text, module, line >= 0 ? static_cast<unsigned>(line) + 1 : 0u});
+    return;
+  }
+  const std::time_t now = Now();
+  const std::tm tm = LocalTime(now);
+  if (!fixedName_ && MonthStampOf(tm) != monthStamp_) OpenFile(now);
+  if (state_ <= 0 || !file_) return;
+  std::fprintf(file_, "%02d.%02d.%02d %02d:%02d:%02d: ", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100,
+               tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::fwrite(text.data(), 1, text.size(), file_);
+  if (line >= 0 && state_ > 1) std::fprintf(file_, " (%s, %d)", module.c_str(), line);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+void AppLog::OpenErrorLog(const std::string& path) {
+  if (errorFile_) return;  // opened at most once
+  errorFile_ = std::fopen(path.c_str(), "w");
+  if (!errorFile_) errorFile_ = std::fopen("./LastErrorLog.txt", "w");
+  if (!errorFile_) ReportSystemEvent("Can't open Error Log File '" + path + " for writing.");
+}
+
+void AppLog::WriteError(const std::string& text) {
+  if (auto* capture = outputcapture::Current()) {
+    capture->push_back({outputcapture::Kind::kErrorLog, text, std::string(), 0});
+    return;
+  }
+  if (!errorFile_) return;
+  std::fwrite(text.data(), 1, text.size(), errorFile_);
+  std::fputc('\n', errorFile_);
+  std::fflush(errorFile_);
+}
