@@ -22,7 +22,7 @@
 
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 
 #ifndef QV_BENCH_FLAGS
 #ifdef NDEBUG

@@ -61,6 +61,7 @@ constexpr KeyInfo kKeys[] = {
     {kSectionParser, kMaxMessageLimit, kS, "", 0, Reading::kNumber},
     {kSectionParser, kCorvatines, kS, "0", 0, Reading::kOnUnless0},
     {kSectionParser, kMaxMessageSize, kI, "", 9800, Reading::kNumber},
+    {kSectionParser, kParseThreads, kI, "", 0, Reading::kNumber},
     {kSectionParser, kRemoveMessageWrapper, kS, "", 0, Reading::kOnUnless0},
     {kSectionParser, kUseLoadFilter, kS, "", 0, Reading::kOnIff1},
     {kSectionParser, kFilterMsgType, kS, "", 0, Reading::kText},
@@ -180,6 +181,7 @@ bool UseMaxLimit() { return IsOn(Entry(kSectionParser, kUseMaxLimit)); }
 std::string MaxMessageLimitText() { return Text(Entry(kSectionParser, kMaxMessageLimit)); }
 bool Corvatines() { return IsOn(Entry(kSectionParser, kCorvatines)); }
 std::int32_t MaxMessageSize() { return Number(Entry(kSectionParser, kMaxMessageSize)); }
+std::int32_t ParseThreads() { return Number(Entry(kSectionParser, kParseThreads)); }
 bool RemoveMessageWrapper() { return IsOn(Entry(kSectionParser, kRemoveMessageWrapper)); }
 bool UseLoadFilter() { return IsOn(Entry(kSectionParser, kUseLoadFilter)); }
 std::string FilterMsgType() { return Text(Entry(kSectionParser, kFilterMsgType)); }

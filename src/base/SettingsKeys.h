@@ -78,6 +78,7 @@ inline constexpr char kUseMaxLimit[] = "UseMaxLimit";
 inline constexpr char kMaxMessageLimit[] = "MaxMessageLimit";
 inline constexpr char kCorvatines[] = "Corvatines";
 inline constexpr char kMaxMessageSize[] = "MaxMessageSize";
+inline constexpr char kParseThreads[] = "ParseThreads";
 inline constexpr char kRemoveMessageWrapper[] = "RemoveMessageWrapper";
 inline constexpr char kUseLoadFilter[] = "UseLoadFilter";
 inline constexpr char kFilterMsgType[] = "FilterMsgType";
@@ -188,6 +189,8 @@ std::string MaxMessageLimitText();  // as stored, "" when missing
 std::int32_t MaxMessageLimit();     // the parser's reading: missing is 99999
 bool Corvatines();
 std::int32_t MaxMessageSize();
+// Worker threads of an import; 0 (the default) means one per core.
+std::int32_t ParseThreads();
 bool RemoveMessageWrapper();
 bool UseLoadFilter();
 std::string FilterMsgType();

@@ -33,5 +33,6 @@ ParserSettings ParserSettings::Read(const BatchParseOptions& options) {
   p.xmlExportPath = settings::XmlExportPath();
   p.xmlFileExtension = settings::XmlFileExtension();
   p.holdFilePath = settings::HoldFilePath();
+  p.threads = settings::ParseThreads();
   return p;
 }

@@ -44,6 +44,8 @@ struct ParserSettings {
   bool batchMode = false;                // the process runs as a batch job
   std::string batchFilter;               // "/FILTER:" in batch runs
 
+  int threads = 0;  // PARSER ParseThreads: worker threads of an import, 0 one per core
+
   // Reads every value above from the settings store and the batch options.
   static ParserSettings Read(const BatchParseOptions& batch = {});
 };

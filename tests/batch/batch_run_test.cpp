@@ -12,7 +12,7 @@
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 #include "model/SwiftImport.h"
 #include "ui/model/SwiftViewCsv.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 #include "model/SwiftImport.h"
 
 namespace conformance {

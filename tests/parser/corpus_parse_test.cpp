@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "parser/ParserFixture.h"
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 
 namespace {
 

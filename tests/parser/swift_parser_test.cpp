@@ -1,4 +1,4 @@
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "base/SException.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
-#include "parser/SwiftParser.h"
+#include "import/SwiftParser.h"
 #include "model/SwiftImport.h"
 #include "rules/GeneralTools.h"
 
