@@ -1,123 +1,126 @@
 // Block splitting speed and memory: reads one large message file with
-// BlockParser::ReadSwiftFile and reports MB/s, messages/s and peak memory.
+// BlockParser::ReadSwiftFile (default options: wrapper removal on, no filter,
+// no limit) and reports MB/s, messages/s and peak memory.
 //
-//   block_split_bench FILE [--benchmark_... flags]
+//   block_split_bench [--runs=N] [FILE]
 //
-// Make FILE with `node ../shared/bench/gen.js 100000 FILE mix`. The first,
-// cold run (a fresh process reading the file once, as the program does) is
-// timed on its own and checked; then Google Benchmark repeats the read.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <chrono>
+// FILE defaults to the generator's 100,000-message mix (made in $TMPDIR when
+// missing). Every run's list is checked before any figure is printed: for
+// the default input against the pinned reference below (message and type
+// counts, bytes of each block kind, a hash of every block text with the
+// message's type, offset and length); for another file against the first
+// run. The first run in the fresh process (cold) is reported apart from the
+// N further ones (warm, default 5: best and median).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchUtil.h"
 #include "blocks/BlockParser.h"
 
-using bench::CpuModel;
-using bench::PeakRssKb;
-
 namespace {
 
-// User and system time of the process so far: on a shared machine the wall
-// clock also counts the time other programs had the processor.
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+// The default input, split: worked out from the generator's file by a
+// separate script (blocks cut at "{1:", "{2:", "{3:", "{4:" ... "-}" and
+// "{5:"; offsets from 1, just after the "{" of "{1:").
+const bench::Figures kReference = {
+    {"messages", 100000},        {"MT103", 33334},           {"MT940", 33333},
+    {"MT540", 33333},            {"block1_bytes", 3000000},  {"block2_bytes", 2500000},
+    {"block3_bytes", 2633366},   {"block4_bytes", 35221474}, {"block5_bytes", 1900000},
+    {"hash", 0x0ULL},
+};
 
-// The split is only worth timing when it is right: every message must have
-// its basic header, application header and text block, and a type.
-bool CheckResult(const SwiftRawMessageList& list, int result) {
-  if (result != 0 || list.count() == 0) return false;
+bench::Figures Describe(const SwiftRawMessageList& list) {
+  std::uint64_t types[3] = {0, 0, 0};
+  std::uint64_t bytes[5] = {0, 0, 0, 0, 0};
+  bench::Hash hash;
   for (const SwiftRawMessage& m : list) {
-    if (!m.basicHeaderBlock || !m.applicationHeaderBlock || !m.textBlock || m.messageType.size() != 3 ||
-        m.textBlock->substr(m.textBlock->size() - 2) != "-}" || m.length <= 0) {
-      std::fprintf(stderr, "message %d is not what the generator writes\n", m.number);
-      return false;
+    if (m.messageType == "103") ++types[0];
+    if (m.messageType == "940") ++types[1];
+    if (m.messageType == "540") ++types[2];
+    hash.AddField(m.messageType);
+    hash.AddNumber(m.startOffset);
+    hash.AddNumber(m.length);
+    int k = 0;
+    for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock, &m.textBlock,
+                              &m.trailerBlock}) {
+      if (*block) {
+        bytes[k] += (*block)->size();
+        hash.AddField(**block);
+      } else {
+        hash.AddField("<absent>");
+      }
+      ++k;
     }
   }
-  return true;
+  return {{"messages", static_cast<std::uint64_t>(list.count())},
+          {"MT103", types[0]},
+          {"MT940", types[1]},
+          {"MT540", types[2]},
+          {"block1_bytes", bytes[0]},
+          {"block2_bytes", bytes[1]},
+          {"block3_bytes", bytes[2]},
+          {"block4_bytes", bytes[3]},
+          {"block5_bytes", bytes[4]},
+          {"hash", hash.value()}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [benchmark flags]\n", argv[0]);
-    return 2;
-  }
-  const std::string path = argv[1];
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    return 2;
-  }
-  const double megabytes = static_cast<double>(info.st_size) / 1e6;
-  const SplitOptions options;  // the defaults: wrapper removal on, no filter, no limit
+  const char* runsOption = bench::Option(argc, argv, "runs");
+  const int runs = runsOption != nullptr ? std::atoi(runsOption) : 5;
+  bench::PrintMachine();
+  bench::Input input;
+  if (!bench::OpenInput(bench::Operand(argc, argv), &input)) return 2;
+  const double megabytes = static_cast<double>(input.facts.bytes) / 1e6;
+  const SplitOptions options;
+  std::printf("feeds: the whole file to ReadSwiftFile with the default split options, %d warm runs\n", runs);
 
-#if defined(NDEBUG) && defined(__OPTIMIZE__)
-  const char* build = "optimised";
-#else
-  const char* build = "NOT optimised (timings are not representative)";
-#endif
-  std::printf("compiler: %s, %s\nCPU: %s\nfile: %s, %.1f MB\n", __VERSION__, build, CpuModel().c_str(),
-              path.c_str(), megabytes);
-
-  const long rss_before = PeakRssKb();
+  bench::ResultCheck check(input.isDefault, kReference);
+  bench::Timings wall;
+  bench::Timings cpu;
+  long coldPeakKb = 0;
+  std::size_t listBytes = 0;
   int messages = 0;
-  {
+  const long rssBefore = bench::PeakRssKb();
+  for (int run = 0; run <= runs; ++run) {
     BlockParser parser;
     SwiftRawMessageList list;
-    const double cpu_start = CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const int result = parser.ReadSwiftFile(path, list, options);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = CpuSeconds() - cpu_start;
-    if (!CheckResult(list, result)) {
-      std::fprintf(stderr, "wrong split (result %d, %d messages)\n", result, list.count());
+    const double cpuStart = bench::CpuSeconds();
+    const auto start = bench::Clock::now();
+    const int result = parser.ReadSwiftFile(input.path, list, options);
+    const double seconds = bench::SecondsSince(start);
+    const double cpuSeconds = bench::CpuSeconds() - cpuStart;
+    if (result != 0) {
+      std::fprintf(stderr, "ReadSwiftFile returned %d\n", result);
       return 1;
     }
+    const std::string what = run == 0 ? "cold run" : "warm run " + std::to_string(run);
+    if (!check.Check(what.c_str(), Describe(list))) return 1;
     messages = list.count();
-    const long peak = PeakRssKb();
-    std::printf(
-        "cold run: %d messages in %.1f ms: %.0f MB/s, %.0f messages/s\n"
-        "  by processor time (%.1f ms user and system): %.0f MB/s, %.0f messages/s\n"
-        "peak RSS %.1f MB (%.1f MB before the run), %.2f x file size; list holds %.1f MB\n",
-        messages, seconds * 1e3, megabytes / seconds, messages / seconds, cpu * 1e3, megabytes / cpu,
-        messages / cpu, peak / 1024.0, rss_before / 1024.0, peak * 1024.0 / static_cast<double>(info.st_size),
-        static_cast<double>(list.MemoryUsed()) / 1e6);
+    if (run == 0) {
+      wall.cold = seconds;
+      cpu.cold = cpuSeconds;
+      coldPeakKb = bench::PeakRssKb();
+      listBytes = list.MemoryUsed();
+    } else {
+      wall.warm.push_back(seconds);
+      cpu.warm.push_back(cpuSeconds);
+    }
   }
 
-  benchmark::RegisterBenchmark(
-      "ReadSwiftFile",
-      [&](benchmark::State& state) {
-        BlockParser parser;
-        int count = 0;
-        for (auto _ : state) {
-          SwiftRawMessageList list;
-          benchmark::DoNotOptimize(parser.ReadSwiftFile(path, list, options));
-          count = list.count();
-        }
-        if (count != messages) state.SkipWithError("message count changed between runs");
-        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * info.st_size);
-        state.counters["messages/s"] =
-            benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                               benchmark::Counter::kIsRate);
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(1.0)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("peak RSS over all runs: %.1f MB\n", PeakRssKb() / 1024.0);
+  std::printf("result: %d messages, as the reference%s\n", messages,
+              input.isDefault ? "" : " of the first run (no pinned reference for this input)");
+  std::printf("cold (first run in this process): %.1f ms: %.0f MB/s, %.0f messages/s (cpu %.1f ms)\n",
+              wall.cold * 1e3, megabytes / wall.cold, messages / wall.cold, cpu.cold * 1e3);
+  if (!wall.warm.empty()) {
+    std::printf("warm (%zu runs): best %.1f ms: %.0f MB/s, %.0f messages/s; median %.1f ms: %.0f MB/s (cpu best %.1f ms)\n",
+                wall.warm.size(), wall.Best() * 1e3, megabytes / wall.Best(), messages / wall.Best(),
+                wall.Median() * 1e3, megabytes / wall.Median(), cpu.Best() * 1e3);
+  }
+  std::printf("memory: peak RSS %.1f MB after the cold run (%.1f MB before it), %.2f x the file; the list holds %.1f MB\n",
+              coldPeakKb / 1024.0, rssBefore / 1024.0, coldPeakKb * 1024.0 / static_cast<double>(input.facts.bytes),
+              static_cast<double>(listBytes) / 1e6);
   return 0;
 }

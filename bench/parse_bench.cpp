@@ -1,74 +1,133 @@
-// Full parse of a large message file (MT103, MT940, MT540) with the compiled
-// SR21 rule base: splitting, header checks, text block state machine, field
-// formats, qualifiers and attribute decomposition of every field, all messages
-// kept in the import. Prints messages/s and peak memory (ru_maxrss).
+// Full parse of a large message file with the compiled SR21 rule base:
+// splitting, header checks, text block state machine, field formats,
+// qualifiers and attribute decomposition of every field, all messages kept
+// in the import. Reports messages/s and peak memory for each worker thread
+// count, and the speed-up of the later counts over the first.
 //
-// Usage: parse_bench [FILE] [RUNS]
-//   FILE  message file; default: $TMPDIR/parse_bench_100k.fin, generated with
-//         node <shared>/bench/gen.js 100000 FILE mix when missing
-//   RUNS  timed runs (best is reported); default 3
-// Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/.
+//   parse_bench [--threads=1,2] [--runs=N] [FILE]
+//
+// FILE defaults to the generator's 100,000-message mix (made in $TMPDIR when
+// missing). Each thread count (ParserSettings::threads; 0 is one worker per
+// core) runs in a fresh process of its own, so that its first parse is cold
+// (rule sets loaded on first use, memory touched the first time) and its
+// peak memory is its own; N further parses (default 3) are the warm runs.
+// Every parse is checked before any figure is printed: for the default input
+// against the pinned reference below, for another file against the first
+// parse. Rule files: $QV_RULE_DIR, else the build tree's compiled rule base.
 // The settings profile is a fresh temporary folder (XDG_CONFIG_HOME).
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <map>
 #include <string>
+#include <vector>
 
+#include "BenchUtil.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
 #include "import/SwiftParser.h"
 
-#ifndef QV_BENCH_FLAGS
-#ifdef NDEBUG
-#define QV_BENCH_FLAGS "NDEBUG"
-#else
-#define QV_BENCH_FLAGS "assertions on"
-#endif
-#endif
-
 namespace {
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+// The default input, parsed: message and type counts, rejections, the items
+// (sequences and fields), lines and attributes of all trees, log lines, and
+// a hash of every message's number, type, verdict, error text and tree
+// (tags, levels, sequence names, qualifiers, line values, attribute numbers,
+// types and values) in file order.
+const bench::Figures kReference = {
+    {"messages", 100000}, {"parsed", 100000},   {"rejected", 0},      {"MT103", 33334},
+    {"MT940", 33333},     {"MT540", 33333},     {"items", 0},         {"sequences", 0},
+    {"fields", 0},        {"lines", 0},         {"attributes", 0},    {"log_lines", 0},
+    {"hash", 0x0ULL},
+};
 
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+struct Tally {
+  std::uint64_t items = 0;
+  std::uint64_t sequences = 0;
+  std::uint64_t fields = 0;
+  std::uint64_t lines = 0;
+  std::uint64_t attributes = 0;
+  bench::Hash hash;
+};
 
-std::string CpuName() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string tmp = platform::TempFolder();
-  std::string file = argc > 1 ? argv[1] : tmp + "/parse_bench_100k.fin";
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  if (!platform::FileExists(file)) {
-    const std::string command = "node " QV_SHARED_DIR "/bench/gen.js 100000 '" + file + "' mix >/dev/null";
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "cannot generate %s\n", file.c_str());
-      return 1;
+void Walk(const ItemRange& items, Tally& t) {
+  for (const MessageItem& item : items) {
+    ++t.items;
+    t.hash.AddField(item.tag());
+    t.hash.AddNumber(item.level());
+    if (const auto sequence = item.AsSequence()) {
+      ++t.sequences;
+      t.hash.AddField(sequence->name());
+      t.hash.Add("(");
+      Walk(sequence->children(), t);
+      t.hash.Add(")");
+    } else if (const auto field = item.AsField()) {
+      ++t.fields;
+      t.hash.AddField(field->qualifier());
+      for (const FieldLine& line : field->lines()) {
+        ++t.lines;
+        t.hash.AddField(line.value());
+        for (const LineAttribute& attribute : line.attributes()) {
+          ++t.attributes;
+          t.hash.AddNumber(attribute.number());
+          t.hash.AddNumber(attribute.dataType());
+          t.hash.AddField(attribute.value());
+        }
+      }
     }
   }
-  std::string profile = tmp + "/parse_bench_XXXXXX";
-  if (mkdtemp(profile.data()) == nullptr) return 1;
+}
+
+bench::Figures Describe(const SwiftImport& import) {
+  std::uint64_t types[3] = {0, 0, 0};
+  Tally t;
+  for (const SwiftParsedMessage& m : import.messages) {
+    if (m.messageType == "MT103") ++types[0];
+    if (m.messageType == "MT940") ++types[1];
+    if (m.messageType == "MT540") ++types[2];
+    t.hash.AddNumber(m.number);
+    t.hash.AddField(m.messageType);
+    t.hash.AddNumber(m.loadError);
+    t.hash.AddField(m.errorText);
+    Walk(m.items(), t);
+  }
+  return {{"messages", import.messages.size()},
+          {"parsed", static_cast<std::uint64_t>(import.messageCount)},
+          {"rejected", static_cast<std::uint64_t>(import.errorCount)},
+          {"MT103", types[0]},
+          {"MT940", types[1]},
+          {"MT540", types[2]},
+          {"items", t.items},
+          {"sequences", t.sequences},
+          {"fields", t.fields},
+          {"lines", t.lines},
+          {"attributes", t.attributes},
+          {"log_lines", import.logLines.size()},
+          {"hash", t.hash.value()}};
+}
+
+std::vector<int> ThreadCounts(const char* list) {
+  std::vector<int> counts;
+  std::string text = list != nullptr ? list : "1,2";
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (!item.empty()) counts.push_back(std::atoi(item.c_str()));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return counts;
+}
+
+void UseShippedRules() {
+  std::string profile = platform::TempFolder() + "/parse_bench_XXXXXX";
+  if (mkdtemp(profile.data()) == nullptr) {
+    std::perror(profile.c_str());
+    std::exit(2);
+  }
   setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
   setenv("XDG_DATA_HOME", profile.c_str(), 1);
-
   std::string rules = platform::Env("QV_RULE_DIR");
   if (rules.empty()) rules = platform::ExecutableFolder() + "/../share/quorvale/rules/";
   SettingsStore& s = SettingsStore::Instance();
@@ -80,51 +139,138 @@ int main(int argc, char** argv) {
   s.SetString("PARSER", "CheckLengthOfNumberFields", "1");
   s.SetString("PARSER", "CheckForValidChars", "1");
   s.SetString("PARSER", "CheckBlockSyntax", "1");
+}
 
-  std::printf("compiler: %s, flags: %s, optimised: %s\n", __VERSION__, QV_BENCH_FLAGS,
-#ifdef __OPTIMIZE__
-              "yes"
-#else
-              "NO (numbers are not meaningful)"
-#endif
-  );
-  std::printf("cpu: %s\n", CpuName().c_str());
-  std::printf("input: %s (%ld bytes)\n", file.c_str(),
-              static_cast<long>(std::ifstream(file, std::ios::binary | std::ios::ate).tellg()));
+// Measures one thread count in this process; the last line is the RESULT
+// line the parent reads.
+int Measure(const bench::Input& input, int threads, int runs) {
+  UseShippedRules();
+  ParserSettings settings = ParserSettings::Read();
+  settings.threads = threads;
+  const long rssBefore = bench::PeakRssKb();
+  const auto made = bench::Clock::now();
+  SwiftParser parser(settings);
+  const double construction = bench::SecondsSince(made);
 
-  const long rssBefore = PeakRssKb();
-  SwiftParser parser;
-  SwiftImport import;
-  double best = 1e30;
-  double bestCpu = 0;
-  long peakAfterFirst = 0;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = CpuSeconds();
-    const int result = parser.ParseFile(import, file);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (run == 0) peakAfterFirst = PeakRssKb();
-    if (result != 0 || import.messageCount == 0) {
-      std::fprintf(stderr, "parse failed: result %d, %d messages\n", result, import.messageCount);
+  bench::ResultCheck check(input.isDefault, kReference);
+  bench::Timings wall;
+  bench::Timings cpu;
+  long peakKb = 0;
+  int messages = 0;
+  for (int run = 0; run <= runs; ++run) {
+    SwiftImport import;
+    const double cpuStart = bench::CpuSeconds();
+    const auto start = bench::Clock::now();
+    const int result = parser.ParseFile(import, input.path);
+    const double seconds = bench::SecondsSince(start);
+    const double cpuSeconds = bench::CpuSeconds() - cpuStart;
+    if (run == 0) peakKb = bench::PeakRssKb();
+    if (result != 0) {
+      std::fprintf(stderr, "ParseFile returned %d\n", result);
+      for (std::size_t i = 0; i < import.logLines.size() && i < 12; ++i) {
+        std::fprintf(stderr, "  %s\n", import.logLines[i].c_str());
+      }
       return 1;
     }
-    std::map<std::string, int> types;
-    for (const SwiftParsedMessage& m : import.messages) ++types[m.messageType];
-    std::printf("run %d: %d messages (%d rejected;", run + 1, import.messageCount, import.errorCount);
-    for (const auto& [type, count] : types) std::printf(" %s %d", type.c_str(), count);
-    std::printf(") in %.3f s wall, %.3f s cpu: %.0f messages/s\n", seconds, CpuSeconds() - cpu,
-                import.messageCount / seconds);
-    if (seconds < best) {
-      best = seconds;
-      bestCpu = CpuSeconds() - cpu;
+    const std::string what =
+        std::to_string(threads) + " threads, " + (run == 0 ? "cold run" : "warm run " + std::to_string(run));
+    if (!check.Check(what.c_str(), Describe(import))) return 1;
+    messages = import.messageCount;
+    if (run == 0) {
+      wall.cold = seconds;
+      cpu.cold = cpuSeconds;
+    } else {
+      wall.warm.push_back(seconds);
+      cpu.warm.push_back(cpuSeconds);
     }
   }
-  std::printf("best: %.0f messages/s (%.2f us per message, cpu %.3f s)\n", import.messageCount / best,
-              best * 1e6 / import.messageCount, bestCpu);
-  std::printf("peak memory: %.1f MB after the first run with %d messages held (%.1f MB before the parser)\n",
-              peakAfterFirst / 1024.0, import.messageCount, rssBefore / 1024.0);
-  if (import.errorCount > 0) {
-    for (std::size_t i = 0; i < import.logLines.size() && i < 12; ++i) std::printf("  %s\n", import.logLines[i].c_str());
+  std::printf("threads=%d: parser made in %.1f ms\n", threads, construction * 1e3);
+  std::printf("threads=%d: cold (first parse in this process): %.3f s, %.0f messages/s (cpu %.3f s)\n", threads,
+              wall.cold, messages / wall.cold, cpu.cold);
+  if (!wall.warm.empty()) {
+    std::printf("threads=%d: warm (%zu runs): best %.3f s, %.0f messages/s (%.2f us per message); median %.3f s, "
+                "%.0f messages/s (cpu best %.3f s)\n",
+                threads, wall.warm.size(), wall.Best(), messages / wall.Best(), wall.Best() * 1e6 / messages,
+                wall.Median(), messages / wall.Median(), cpu.Best());
+  }
+  std::printf("threads=%d: peak RSS %.1f MB after the cold run with %d messages held (%.1f MB before the parser)\n",
+              threads, peakKb / 1024.0, messages, rssBefore / 1024.0);
+  std::printf("RESULT %d %.9f %.9f %.9f %d %ld\n", threads, wall.cold, wall.Best(), wall.Median(), messages, peakKb);
+  return 0;
+}
+
+struct ChildResult {
+  int threads = 0;
+  double cold = 0;
+  double best = 0;
+  double median = 0;
+  int messages = 0;
+  long peakKb = 0;
+};
+
+std::string SelfPath() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* runsOption = bench::Option(argc, argv, "runs");
+  const int runs = runsOption != nullptr ? std::atoi(runsOption) : 3;
+  const std::vector<int> threadCounts = ThreadCounts(bench::Option(argc, argv, "threads"));
+  const bool child = bench::Option(argc, argv, "child") != nullptr;
+  if (threadCounts.empty()) {
+    std::fprintf(stderr, "usage: %s [--threads=1,2] [--runs=N] [FILE]\n", argv[0]);
+    return 2;
+  }
+  if (!child) bench::PrintMachine();
+  bench::Input input;
+  if (!bench::OpenInput(bench::Operand(argc, argv), &input)) return 2;
+  if (child) return Measure(input, threadCounts.front(), runs);
+
+  std::printf("feeds: the whole file to SwiftParser::ParseFile (currency, decimal place, number length, character "
+              "set and block syntax checks on), all messages kept; %d warm runs per thread count\n",
+              runs);
+  std::fflush(stdout);
+  std::vector<ChildResult> results;
+  for (const int threads : threadCounts) {
+    const std::string command = "'" + SelfPath() + "' --child=1 --threads=" + std::to_string(threads) +
+                                " --runs=" + std::to_string(runs) + " '" + input.path + "'";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) {
+      std::perror("popen");
+      return 2;
+    }
+    ChildResult r;
+    char line[4096];
+    bool haveResult = false;
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+      if (std::sscanf(line, "RESULT %d %lf %lf %lf %d %ld", &r.threads, &r.cold, &r.best, &r.median, &r.messages,
+                      &r.peakKb) == 6) {
+        haveResult = true;
+        continue;
+      }
+      if (std::string_view(line).rfind("input: ", 0) == 0) continue;  // said once above
+      std::fputs(line, stdout);
+    }
+    const int status = pclose(out);
+    if (status != 0 || !haveResult) {
+      std::fprintf(stderr, "the run with %d threads failed (status %d): no figures\n", threads, status);
+      return 1;
+    }
+    results.push_back(r);
+  }
+  if (results.size() > 1) {
+    const ChildResult& base = results.front();
+    for (std::size_t i = 1; i < results.size(); ++i) {
+      const ChildResult& r = results[i];
+      std::printf("speed-up %d threads over %d: warm median %.0f vs %.0f messages/s = %.2f x; cold %.2f x\n",
+                  r.threads, base.threads, r.messages / r.median, base.messages / base.median,
+                  base.median / r.median, base.cold / r.cold);
+    }
   }
   return 0;
 }

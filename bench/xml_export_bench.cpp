@@ -1,29 +1,32 @@
 // XML export speed: writes 100,000 parsed messages (a mix shaped like the
-// generator's MT103 and MT540 messages) as one XML export file, and reports
-// MB/s of output, messages/s and peak memory.
+// generator's MT103 and MT540 messages, built by hand and not timed) as one
+// XML export file, and reports MB/s of output, messages/s and peak memory.
 //
-//   xml_export_bench [--benchmark_... flags]
+//   xml_export_bench [--runs=N]
 //
-// The model is built by hand (not timed). The first export is timed on its
-// own and checked against the per-message texts; then Google Benchmark
-// repeats the text building alone and the whole file.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
+// Every file written is checked before any figure is printed, against the
+// pinned reference below: its size and hash, and the elements it holds
+// (messages, sequences, fields, lines, attributes), which follow from the
+// model by hand: an MT103 has 9 fields, 13 lines and 16 attributes; an MT540
+// has 7 sequences, 13 fields, 14 lines and 25 attributes; 50,000 of each.
+// The first export in the fresh process (cold) is reported apart from the N
+// further ones (warm, default 5: best and median); so is the building of the
+// message texts alone, into a reused buffer (warm only; checked by size).
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "BenchUtil.h"
 #include "xml/XmlExportFile.h"
-
-using bench::CpuModel;
-using bench::PeakRssKb;
+#include "xml/XmlExportText.h"
 
 namespace {
 
@@ -121,67 +124,127 @@ std::vector<SwiftParsedMessage> Messages() {
   return messages;
 }
 
-std::string OutPath() {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/xml_export_bench_" + std::to_string(::getpid()) + ".xml";
+const bench::Figures kReference = {
+    {"messages", 100000},     {"sequences", 350000}, {"fields", 1100000}, {"lines", 1350000},
+    {"attributes", 2050000},  {"bytes", 0},          {"hash", 0x0ULL},
+};
+
+std::uint64_t Count(std::string_view text, std::string_view what) {
+  std::uint64_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+bench::Figures Describe(const std::string& path) {
+  const std::string text = [&] {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[1 << 16];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+    return bytes;
+  }();
+  bench::Hash hash;
+  hash.Add(text);
+  return {{"messages", Count(text, "<SwiftMessage ")},
+          {"sequences", Count(text, "<Sequence ")},
+          {"fields", Count(text, "<Field ")},
+          {"lines", Count(text, "<Line ")},
+          {"attributes", Count(text, "<Attribute ")},
+          {"bytes", text.size()},
+          {"hash", hash.value()}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::printf("CPU: %s\ncompiler: %s, %s\n", CpuModel().c_str(), __VERSION__,
-#ifdef NDEBUG
-              "optimised"
-#else
-              "NOT optimised (assertions on)"
-#endif
-  );
+  const char* runsOption = bench::Option(argc, argv, "runs");
+  const int runs = runsOption != nullptr ? std::atoi(runsOption) : 5;
+  bench::PrintMachine();
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/xml_export_bench_XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror(folder.c_str());
+    return 2;
+  }
+  struct Cleanup {
+    std::string folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } cleanup{folder};
+
+  const long rssBefore = bench::PeakRssKb();
   SwiftImport import;
   import.messages = Messages();
   const std::vector<SwiftParsedMessage>& messages = import.messages;
-  const std::string input = OutPath();
-  const std::string folder = std::filesystem::path(input).parent_path().string();
+  const long rssModel = bench::PeakRssKb();
+  const std::string input = folder + "/mix.fin";
   const std::string written = xmlexport::XmlExportFileName(input, folder, "xml");
+  std::printf("feeds: %d hand-built messages (50,000 MT103, 50,000 MT540) to WriteXmlExportFile; %d warm runs\n",
+              kMessages, runs);
 
-  // Cold run, checked: the file must be the frame around every message text.
-  const auto start = std::chrono::steady_clock::now();
-  xmlexport::WriteXmlExportFile(messages, input, folder, "xml");
-  const auto done = std::chrono::steady_clock::now();
-  std::uintmax_t expected = std::char_traits<char>::length(xmlexport::kXmlExportProlog) +
-                            std::string("<XMLSwiftExport>\n</XMLSwiftExport>\n").size();
-  for (const SwiftParsedMessage& m : messages) expected += xmlexport::GetSwiftMessageXml(m).size();
-  const std::uintmax_t size = std::filesystem::file_size(written);
-  if (size != expected) {
-    std::fprintf(stderr, "wrong output: %ju bytes, expected %ju\n", size, expected);
-    return 1;
+  bench::ResultCheck check(true, kReference);
+  bench::Timings wall;
+  long coldPeakKb = 0;
+  for (int run = 0; run <= runs; ++run) {
+    const auto start = bench::Clock::now();
+    xmlexport::WriteXmlExportFile(messages, input, folder, "xml");
+    const double seconds = bench::SecondsSince(start);
+    if (run == 0) coldPeakKb = bench::PeakRssKb();
+    const std::string what = run == 0 ? "cold export" : "warm export " + std::to_string(run);
+    if (!check.Check(what.c_str(), Describe(written))) return 1;
+    (run == 0 ? wall.cold : wall.warm.emplace_back()) = seconds;
+    std::filesystem::remove(written);
   }
-  const double seconds = std::chrono::duration<double>(done - start).count();
-  std::printf("cold export: %d messages, %.1f MB written in %.3f s: %.0f MB/s, %.0f messages/s; peak RSS %ld MB\n",
-              kMessages, size / 1e6, seconds, size / 1e6 / seconds, kMessages / seconds, PeakRssKb() / 1024);
+  const double megabytes = static_cast<double>(kReference[5].value) / 1e6;
 
-  benchmark::RegisterBenchmark("MessageTextIntoReusedBuffer", [&](benchmark::State& state) {
-    XmlTextBuffer buffer(5 << 18);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-      for (const SwiftParsedMessage& m : messages) {
-        xmlexport::AppendSwiftMessageXml(m, buffer);
-        if (buffer.size() >= (1 << 20)) {
-          bytes += buffer.size();
-          benchmark::DoNotOptimize(buffer.view().data());
-          buffer.clear();
-        }
+  // The texts alone: once checked (their frame hashes like the file), then timed.
+  XmlTextBuffer buffer(5 << 18);
+  bench::Hash texts;
+  texts.Add(xmlexport::kXmlExportProlog);
+  texts.Add("<XMLSwiftExport>\n");
+  std::uint64_t textBytes = 0;
+  for (const SwiftParsedMessage& m : messages) {
+    xmlexport::AppendSwiftMessageXml(m, buffer);
+    texts.Add(buffer.view());
+    textBytes += buffer.size();
+    buffer.clear();
+  }
+  texts.Add("</XMLSwiftExport>\n");
+  if (!bench::SameFigures("message texts", {kReference[6]}, {{"hash", texts.value()}})) return 1;
+  bench::Timings textWall;
+  for (int run = 0; run < runs; ++run) {
+    std::uint64_t bytes = 0;
+    const auto start = bench::Clock::now();
+    for (const SwiftParsedMessage& m : messages) {
+      xmlexport::AppendSwiftMessageXml(m, buffer);
+      if (buffer.size() >= (1 << 20)) {
+        bytes += buffer.size();
+        buffer.clear();
       }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetItemsProcessed(state.iterations() * kMessages);
-  })->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("WholeExportFile", [&](benchmark::State& state) {
-    for (auto _ : state) xmlexport::WriteXmlExport(std::span(&import, 1), written);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.SetItemsProcessed(state.iterations() * kMessages);
-  })->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
-  std::filesystem::remove(written);
+    bytes += buffer.size();
+    buffer.clear();
+    textWall.warm.push_back(bench::SecondsSince(start));
+    if (!bench::SameFigures("message texts, timed", {{"bytes", textBytes}}, {{"bytes", bytes}})) return 1;
+  }
+
+  std::printf("result: as the reference (%.1f MB, %d messages)\n", megabytes, kMessages);
+  std::printf("cold export (first in this process): %.3f s: %.0f MB/s, %.0f messages/s\n", wall.cold,
+              megabytes / wall.cold, kMessages / wall.cold);
+  if (!wall.warm.empty()) {
+    std::printf("warm export (%zu runs): best %.3f s: %.0f MB/s, %.0f messages/s; median %.3f s: %.0f MB/s\n",
+                wall.warm.size(), wall.Best(), megabytes / wall.Best(), kMessages / wall.Best(), wall.Median(),
+                megabytes / wall.Median());
+    std::printf("message texts alone (warm, %zu runs): best %.3f s: %.0f MB/s, %.0f messages/s; median %.3f s\n",
+                textWall.warm.size(), textWall.Best(), static_cast<double>(textBytes) / 1e6 / textWall.Best(),
+                kMessages / textWall.Best(), textWall.Median());
+  }
+  std::printf("memory: peak RSS %.1f MB after the cold export; the model took %.1f MB (%.1f MB before it)\n",
+              coldPeakKb / 1024.0, (rssModel - rssBefore) / 1024.0, rssBefore / 1024.0);
   return 0;
 }

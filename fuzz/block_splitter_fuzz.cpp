@@ -1,12 +1,14 @@
 // Block splitter: arbitrary bytes, with options chosen by the first byte (type
 // filter, message limit, plain or field replacement, wrapper removal). The
 // bytes are split at once and again fed in pieces whose sizes come from the
-// input; both must give the same list. Every result must be 0 or -1, and
-// every listed message must be well-formed.
+// input, with hand-overs of the final records at points that come from the
+// input too; both must give the same records in the same order. Every result
+// must be 0 or -1, and every record must be well-formed.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/AppLog.h"
 #include "blocks/BlockParser.h"
@@ -45,33 +47,52 @@ SplitOptions OptionsFrom(std::uint8_t choice) {
   return options;
 }
 
-std::string Fingerprint(const SwiftRawMessageList& list) {
-  std::string out;
-  for (const SwiftRawMessage& m : list) {
-    out += std::to_string(m.number) + '|' + m.messageType + '|' + std::to_string(m.startOffset) + '|' +
-           std::to_string(m.length) + '|';
-    for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock,
-                              &m.textBlock, &m.trailerBlock}) {
-      out += *block ? std::string(**block) : std::string("<absent>");
-      out += '|';
-    }
+// Everything of a record but its number.
+std::string Fingerprint(const SwiftRawMessage& m) {
+  std::string out = m.messageType + '|' + m.ltIdentifier + '|' + m.correspondentAddress + '|' + m.inputDate + '|' +
+                    std::to_string(m.startOffset) + '|' + std::to_string(m.textEndOffset) + '|' +
+                    std::to_string(m.trailerEndOffset) + '|' + std::to_string(m.length) + '|';
+  for (const auto* block :
+       {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock, &m.textBlock, &m.trailerBlock}) {
+    out += *block ? std::string(**block) : std::string("<absent>");
+    out += '|';
+  }
+  if (m.broken) {
+    out += "broken|" + m.brokenReason + '|' + std::to_string(m.pieceOffset) + '|' + std::string(m.pieceText) + '|' +
+           (m.pieceTruncated ? "1" : "0");
   }
   return out;
 }
 
-void CheckList(const SwiftRawMessageList& list, const SplitOptions& options, std::size_t size) {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void CheckList(const SwiftRawMessageList& list, const SplitOptions& options, std::string_view bytes,
+               std::vector<std::string>* fingerprints) {
   int number = 0;
+  int messages = 0;
+  std::int64_t previous_piece = -1;
   for (const SwiftRawMessage& m : list) {
     Check(m.number == number++);
+    fingerprints->push_back(Fingerprint(m));
+    if (m.broken) {
+      // A piece is the raw bytes from its "{", in file order, trimmed.
+      Check(m.pieceOffset > previous_piece);
+      previous_piece = m.pieceOffset;
+      Check(static_cast<std::size_t>(m.pieceOffset) < bytes.size() && bytes[m.pieceOffset] == '{');
+      Check(bytes.substr(m.pieceOffset, m.pieceText.size()) == m.pieceText);
+      Check(m.pieceText.size() <= SwiftRawMessage::kPieceTextLimit);
+      Check(m.pieceTruncated || m.pieceText.empty() || !IsBlank(m.pieceText.back()));
+      Check(!m.brokenReason.empty());
+      continue;
+    }
+    ++messages;
     Check(m.basicHeaderBlock.has_value() && m.textBlock.has_value());
     Check(m.startOffset >= 1 && m.length > 0);
-    Check(static_cast<std::size_t>(m.startOffset + m.length) <= size);
+    Check(static_cast<std::size_t>(m.startOffset + m.length) <= bytes.size());
     if (!options.replace) {
       Check(m.basicHeaderBlock->substr(0, 3) == "{1:" && m.basicHeaderBlock->back() == '}');
-      // A text block ends with "-}"; one that follows a complete message
-      // without "{4:" (the table's header-less block, e.g. "{}}") with "}".
-      Check(m.textBlock->size() >= 3 && m.textBlock->back() == '}');
-      if (m.textBlock->substr(0, 3) == "{4:") Check(m.textBlock->substr(m.textBlock->size() - 2) == "-}");
+      Check(m.textBlock->substr(0, 3) == "{4:" && m.textBlock->substr(m.textBlock->size() - 2) == "-}");
+      if (m.trailerBlock) Check(m.trailerBlock->substr(0, 3) == "{5:" && m.trailerBlock->back() == '}');
       for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock,
                                 &m.textBlock, &m.trailerBlock}) {
         Check(!*block || (*block)->size() <= BlockSplitter::kBlockBufferSize);
@@ -79,7 +100,7 @@ void CheckList(const SwiftRawMessageList& list, const SplitOptions& options, std
     }
   }
   Check(number == list.count());
-  if (options.max_messages > 0) Check(list.count() <= options.max_messages);
+  if (options.max_messages > 0) Check(messages <= options.max_messages);
 }
 
 }  // namespace
@@ -90,27 +111,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const SplitOptions options = OptionsFrom(data[0]);
   const std::size_t piece = 1 + data[1] % 61;
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::size_t take_every = 1 + data[2] % 7;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
 
   SwiftRawMessageList whole;
   const int result = BlockParser().ReadSwiftText(bytes, whole, options);
   Check(result == 0 || result == -1);
-  CheckList(whole, options, bytes.size());
+  std::vector<std::string> expected;
+  CheckList(whole, options, bytes, &expected);
 
-  SwiftRawMessageList pieces;
-  BlockSplitter::Status status = BlockSplitter::Status::kGoOn;
-  {
-    BlockSplitter splitter(pieces, options);
-    for (std::size_t at = 0; at < bytes.size() && status == BlockSplitter::Status::kGoOn; at += piece) {
-      const std::size_t n = bytes.size() - at < piece ? bytes.size() - at : piece;
-      status = splitter.Feed(bytes.data() + at, n);
+  SwiftRawMessageList working;
+  SwiftRawMessageList out;
+  std::vector<std::string> got;
+  BlockSplitter splitter(working, options);
+  auto take = [&] {
+    const std::size_t final_count = splitter.FinalCount();
+    splitter.TakeFinal(out);
+    Check(static_cast<std::size_t>(out.count()) == final_count);
+    int number = 0;
+    for (const SwiftRawMessage& m : out) {
+      Check(m.number == number++);
+      got.push_back(Fingerprint(m));
     }
-    if (status != BlockSplitter::Status::kNoValidMessage) status = splitter.Finish();
+  };
+  std::size_t fed = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    const std::size_t n = bytes.size() - at < piece ? bytes.size() - at : piece;
+    if (splitter.Feed(bytes.data() + at, n) != BlockSplitter::Status::kGoOn) break;
+    if (++fed % take_every == 0) take();
   }
+  const BlockSplitter::Status status = splitter.Finish();
+  take();
   Check((status == BlockSplitter::Status::kNoValidMessage) == (result == -1));
-  Check(Fingerprint(whole) == Fingerprint(pieces));
+  Check(got == expected);
   return 0;
 }

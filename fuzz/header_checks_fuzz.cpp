@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/AppLog.h"
+#include "FuzzScratch.h"
 #include "blocks/HeaderChecks.h"
 #include "model/HeaderValues.h"
 #include "blocks/LineChecks.h"
@@ -52,7 +52,7 @@ void CheckCharacterSet(std::string_view block) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  AppLog::SetFixedPath("/dev/null");
+  fuzzscratch::Enter("header_checks_fuzz");
   return 0;
 }
 

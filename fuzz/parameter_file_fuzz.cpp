@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "base/SParams.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzscratch::Enter("parameter_file_fuzz");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzScratch.h"
 #include "base/Regex.h"
 
 namespace {
@@ -34,6 +35,11 @@ void Check(const CompiledPattern& pattern, std::string_view text) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzscratch::Enter("regex_fuzz");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

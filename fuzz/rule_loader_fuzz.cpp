@@ -2,15 +2,11 @@
 // splitter, through the decryption path as an enciphered file, and (enciphered
 // with the project's own cipher, so that the text gets read) through the
 // table readers. Every outcome must be rows or one of the loader's errors.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "base/AppLog.h"
+#include "FuzzScratch.h"
 #include "base/SException.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleFileFormat.h"
@@ -18,12 +14,10 @@
 
 namespace {
 
-std::string& Folder() {
-  static std::string folder;
-  return folder;
+// Every input rewrites the rule files in the target's private folder.
+void Write(const std::string& name, std::string_view bytes) {
+  rulefile::WriteRuleFile(fuzzscratch::Folder() + "/FZ" + name, bytes);
 }
-
-void Write(const std::string& name, std::string_view bytes) { rulefile::WriteRuleFile(Folder() + "/FZ" + name, bytes); }
 
 std::string Enciphered(std::string_view text) {
   std::string plain(text);
@@ -67,16 +61,7 @@ void Guarded(Load&& load) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A memory file system when there is one: every input rewrites the files.
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  pattern += "/rule_loader_fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
-  Folder() = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-  });
-  AppLog::SetFixedPath("/dev/null");
+  fuzzscratch::Enter("rule_loader_fuzz");
   rulefile::FieldList end = {"2", "END", "", "", "End", "", "", "", "", "0", "", "", ""};
   rulefile::FieldList ref = {"1", "20", "16x", "^(.*)$", "Reference", "", "", "", "", "0", "", "", ""};
   Write("FormatSpec.dat", rulefile::EncipheredFile({"h"}, {ref, end}, RuleCipherKey::BuiltIn()));
@@ -89,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReaderAndSplitter(body);
 
   FileFormatLoader loader(RuleCipherKey::BuiltIn());
-  loader.SetRuleFolder(Folder());
+  loader.SetRuleFolder(fuzzscratch::Folder());
   loader.SetStandardsRelease("FZ");
   RuleSet set;
   switch (data[0] % 4) {

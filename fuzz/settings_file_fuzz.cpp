@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzScratch.h"
 #include "base/RegFile.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzscratch::Enter("settings_file_fuzz");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const regfile::ParseResult first = regfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));

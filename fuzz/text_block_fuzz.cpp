@@ -7,9 +7,7 @@
 //
 // Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/
 // (the build tree's compiled rule base). The settings profile and the logs go
-// to a temporary folder.
-#include <stdlib.h>
-
+// to the target's private folder.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "base/Platform.h"
 #include "parser/ParserSettings.h"
 #include "parser/TextBlockParser.h"
@@ -47,12 +46,6 @@ struct World {
 
 World& TheWorld() {
   static World* world = [] {
-    std::string home = platform::TempFolder() + "/text_block_fuzz_XXXXXX";
-    if (mkdtemp(home.data()) != nullptr) {
-      setenv("HOME", home.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-      setenv("XDG_DATA_HOME", home.c_str(), 1);
-    }
     auto* w = new World();
     std::string folder = platform::Env("QV_RULE_DIR");
     if (folder.empty()) folder = platform::ExecutableFolder() + "/../share/quorvale/rules/";
@@ -102,6 +95,11 @@ int Depth(const ItemRange& items, std::size_t* tally) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzscratch::Enter("text_block_fuzz");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World& world = TheWorld();

@@ -1,5 +1,6 @@
 #include "base/AppLog.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "base/LogSink.h"
@@ -15,6 +16,7 @@ struct Globals {
   std::string fixedPath;
   std::function<std::time_t()> clock;
   std::function<void(const std::string&)> openFailureNotice;
+  AppLog::FileOpener opener;
 };
 
 Globals& G() {
@@ -30,6 +32,13 @@ std::tm LocalTime(std::time_t t) {
 
 int MonthStampOf(const std::tm& tm) { return (tm.tm_year % 100) * 10000 + (tm.tm_mon + 1) * 100; }
 
+std::unique_ptr<LogFile> Open(const std::string& path, LogFileMode mode) {
+  if (G().opener) return G().opener(path, mode);
+  return OpenLogFile(path, mode, nullptr);
+}
+
+bool PutLine(LogFile& file, std::string_view line) { return file.Write(line) && file.Flush(); }
+
 }  // namespace
 
 AppLog& AppLog::Instance() {
@@ -43,12 +52,14 @@ AppLog& AppLog::Instance() {
 
 void AppLog::SetFixedPath(const std::string& path) { G().fixedPath = path; }
 void AppLog::SetClockForTest(std::function<std::time_t()> clock) { G().clock = std::move(clock); }
+void AppLog::SetFileOpenerForTest(FileOpener opener) { G().opener = std::move(opener); }
 
 void AppLog::ResetForTest() {
   logsink::Detach();
   G().instance.reset();
   G().fixedPath.clear();
   G().clock = nullptr;
+  G().opener = nullptr;
 }
 
 std::time_t AppLog::Now() const { return G().clock ? G().clock() : std::time(nullptr); }
@@ -71,10 +82,7 @@ AppLog::AppLog() {
   OpenFile(Now());
 }
 
-AppLog::~AppLog() {
-  if (file_) std::fclose(file_);
-  if (errorFile_) std::fclose(errorFile_);
-}
+AppLog::~AppLog() = default;
 
 void AppLog::OpenFile(std::time_t now) {
   const std::tm tm = LocalTime(now);
@@ -87,11 +95,9 @@ void AppLog::OpenFile(std::time_t now) {
   }
   monthStamp_ = MonthStampOf(tm);
   state_ = 2;
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  file_ = std::fopen(fileName_.c_str(), "a");
+  file_.reset();
+  fileFailed_ = false;
+  file_ = Open(fileName_, LogFileMode::kAppend);
   if (!file_) {
     std::fprintf(stderr, "Parvolant: Can't open log file (%s) for writing.\n", fileName_.c_str());
     const std::string text = "Quorvale.exe: Can't open log file " + fileName_ + " for writing.";
@@ -117,18 +123,32 @@ void AppLog::WriteAt(const std::string& text, const std::string& module, int lin
   const std::tm tm = LocalTime(now);
   if (!fixedName_ && MonthStampOf(tm) != monthStamp_) OpenFile(now);
   if (state_ <= 0 || !file_) return;
-  std::fprintf(file_, "%02d.%02d.%02d %02d:%02d:%02d: ", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100,
-               tm.tm_hour, tm.tm_min, tm.tm_sec);
-  std::fwrite(text.data(), 1, text.size(), file_);
-  if (line >= 0 && state_ > 1) std::fprintf(file_, " (%s, %d)", module.c_str(), line);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  char stamp[32];
+  const int stampLength = std::snprintf(stamp, sizeof stamp, "%02d.%02d.%02d %02d:%02d:%02d: ", tm.tm_mday,
+                                        tm.tm_mon + 1, tm.tm_year % 100, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::string entry(stamp, static_cast<std::size_t>(stampLength));
+  entry += text;
+  if (line >= 0 && state_ > 1) entry += " (" + module + ", " + std::to_string(line) + ")";
+  entry += '\n';
+  PutLogLine(entry);
+}
+
+void AppLog::PutLogLine(std::string_view line) {
+  if (PutLine(*file_, line) || fileFailed_) return;
+  fileFailed_ = true;  // before reporting: the report may fail in turn
+  const std::string text = "Can't write log file " + fileName_ + ": " + file_->Error();
+  ReportSystemEvent(text);
+  if (errorFile_) PutErrorLine(text + '\n');
 }
 
 void AppLog::OpenErrorLog(const std::string& path) {
   if (errorFile_) return;  // opened at most once
-  errorFile_ = std::fopen(path.c_str(), "w");
-  if (!errorFile_) errorFile_ = std::fopen("./LastErrorLog.txt", "w");
+  errorFileName_ = path;
+  errorFile_ = Open(path, LogFileMode::kTruncate);
+  if (!errorFile_) {
+    errorFileName_ = "./LastErrorLog.txt";
+    errorFile_ = Open(errorFileName_, LogFileMode::kTruncate);
+  }
   if (!errorFile_) ReportSystemEvent("Can't open Error Log File '" + path + " for writing.");
 }
 
@@ -138,7 +158,13 @@ void AppLog::WriteError(const std::string& text) {
     return;
   }
   if (!errorFile_) return;
-  std::fwrite(text.data(), 1, text.size(), errorFile_);
-  std::fputc('\n', errorFile_);
-  std::fflush(errorFile_);
+  PutErrorLine(text + '\n');
+}
+
+void AppLog::PutErrorLine(std::string_view line) {
+  if (PutLine(*errorFile_, line) || errorFileFailed_) return;
+  errorFileFailed_ = true;
+  const std::string text = "Can't write error log file " + errorFileName_ + ": " + errorFile_->Error();
+  ReportSystemEvent(text);
+  Write(text);
 }

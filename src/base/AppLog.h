@@ -6,12 +6,22 @@
 // cannot be opened (state 0) lines are dropped; the next change of month tries
 // again. Single-threaded use; a worker thread writes through an
 // outputcapture::Scope, whose lines the owning thread replays.
+//
+// A write that fails on an open file loses the line, and the logs are a batch
+// run's only outcome, so the first failure on each file is reported once: for
+// the log file, "Can't write log file <path>: <reason>" to the error log and
+// the system log; for the error log, "Can't write error log file <path>:
+// <reason>" to the log file and the system log. Later lines are still tried
+// but not reported again until a change of month opens a new log file.
 #pragma once
 
-#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "base/LogFile.h"
 
 class AppLog {
  public:
@@ -36,6 +46,9 @@ class AppLog {
   static void SetFixedPath(const std::string& path);
   // Tests: a clock in place of time(), and forgetting the instance.
   static void SetClockForTest(std::function<std::time_t()> clock);
+  // Tests: opens the log and error log files in place of OpenLogFile.
+  using FileOpener = std::function<std::unique_ptr<LogFile>(const std::string& path, LogFileMode mode)>;
+  static void SetFileOpenerForTest(FileOpener opener);
   static void ResetForTest();
 
   ~AppLog();
@@ -46,12 +59,18 @@ class AppLog {
   AppLog();
   void OpenFile(std::time_t now);
   std::time_t Now() const;
+  // One whole line (line end included) to each file; a failure is reported.
+  void PutLogLine(std::string_view line);
+  void PutErrorLine(std::string_view line);
 
   std::string baseName_;
   bool fixedName_ = false;
   int monthStamp_ = 0;
   int state_ = 0;
   std::string fileName_;
-  std::FILE* file_ = nullptr;
-  std::FILE* errorFile_ = nullptr;
+  std::unique_ptr<LogFile> file_;
+  bool fileFailed_ = false;  // its failure was reported
+  std::string errorFileName_;
+  std::unique_ptr<LogFile> errorFile_;
+  bool errorFileFailed_ = false;
 };

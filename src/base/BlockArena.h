@@ -49,6 +49,8 @@ class BlockArena {
   }
   void Append(const char* data, std::size_t size);
   std::size_t PendingSize() const { return pending_; }
+  // The pending text; valid until the next change of the arena.
+  std::string_view PendingText() const { return std::string_view(base_ ? base_ + used_ : "", pending_); }
   // The pending text becomes a stored text (returned); nothing is pending after.
   std::string_view Commit();
   void Abandon() { pending_ = 0; }

@@ -3,8 +3,10 @@
 // touching them costs one fault per 2 MiB instead of one per 4 KiB (which
 // dominates a large split otherwise), and freeing gives them back to the
 // system at once. Smaller ones are plain heap blocks. Where huge pages are
-// off, mapped chunks behave as plain memory. Under AddressSanitizer every
-// chunk is an exact heap block, so overruns are caught.
+// off, mapped chunks behave as plain memory. Under AddressSanitizer the same
+// paths run; a mapped chunk is then followed by one poisoned page, so that a
+// write past its rounded size is caught (heap blocks have the sanitizer's
+// own red zones).
 #pragma once
 
 #include <cstddef>

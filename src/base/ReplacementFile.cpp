@@ -93,7 +93,7 @@ bool ReplacementFile::Open(const std::string& path, std::string* error) {
 bool ReplacementFile::Write(std::string_view bytes, std::string* error) {
   if (fd_ < 0) return Fail(EBADF, error);
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = write_(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;

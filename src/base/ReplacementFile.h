@@ -15,12 +15,19 @@
 // thread-safe (reads the umask).
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class ReplacementFile {
  public:
-  ReplacementFile() = default;
+  // The system call Write uses; tests pass one that fails like a full disk.
+  using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+  explicit ReplacementFile(WriteCall write = ::write) : write_(write) {}
   ~ReplacementFile() { Discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -35,4 +42,5 @@ class ReplacementFile {
   std::string target_;
   std::string tempPath_;  // empty when writing in place
   int fd_ = -1;
+  WriteCall write_;
 };

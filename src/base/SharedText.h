@@ -8,8 +8,8 @@
 // Because texts are interned, two SharedTexts are equal exactly when their
 // pointers are.
 //
-// Not thread-safe: interning changes the process-wide pool (the program has
-// one thread); copying and reading an existing SharedText are free of that.
+// Thread-safe: the pool is locked while a thread interns a text it has not
+// interned before; copying and reading a SharedText take no lock.
 #pragma once
 
 #include <cstddef>

@@ -1,21 +1,25 @@
 // BlockParser: reads a SWIFT FIN message file and splits it into raw messages
-// (SwiftRawMessage) with the texts of their five blocks.
+// (SwiftRawMessage) with the texts of their five blocks, in one go.
 //
-// ReadSwiftFile clears the list, reads the file as raw bytes and fills the
-// list in file order, numbering the kept messages from 0. It returns
-//    0  when the file was read, also when it holds no message, and when the
-//       message limit stopped the reading;
-//   -1  when a block closes with no message to belong to, or a block is longer
-//       than 40,001 characters: "Found no valid SWIFT message.\nFile does not
-//       look like a SWIFT file." is shown (ShowMessage: a warning box, or the
-//       logs in batch runs); the messages read so far stay in the list.
-// Failures raise SException (module BlockParser): "Can't open SWIFT file
-// <path>", "Error while parsing SWIFT file: <system error text>" when reading
-// fails, "Can't allocate memory.". A failing field-replacement pattern is
-// shown and its RegexError passed on. The file is closed before return.
+// ReadSwiftFile clears the list, reads the file as raw bytes through a
+// MessageFileReader and fills the list in file order, numbering the records
+// from 0: the kept messages and, between them, the broken pieces of the file
+// (SwiftRawMessage::broken; see BlockSplitter). It returns
+//    0  when the file was read: also when it holds no message but only
+//       blanks, when it held broken pieces beside a complete message, and
+//       when the message limit stopped the reading;
+//   -1  when it held no complete message but other text: "Found no valid
+//       SWIFT message.\nFile does not look like a SWIFT file." is shown
+//       (ShowMessage: a warning box, or the logs in batch runs); the broken
+//       pieces stay in the list.
+// Failures raise the reader's SException: "Can't open SWIFT file <path>",
+// "Error while parsing SWIFT file: <system error text>" when reading fails,
+// "Can't allocate memory.". A failing field-replacement pattern is shown and
+// its RegexError passed on. The file is closed before return.
 //
-// Cost: one pass through a buffer of its own; memory grows with the messages
-// kept (their block texts once, plus a record each), never with the file.
+// Cost: one pass; memory grows with the records kept (their block texts
+// once, plus a record each), never with the file. Callers that need not hold
+// the whole file use MessageFileReader directly.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
 #include "blocks/BlockSplitter.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
+#include <cstring>
 #include <utility>
 
 #include "blocks/BlockTransforms.h"
@@ -13,157 +12,37 @@
 
 namespace {
 
-// Character classes, in the column order of the transition table.
-enum Class : unsigned char {
-  kOpenBrace,
-  kOne,
-  kTwo,
-  kThree,
-  kFour,
-  kFive,
-  kColon,
-  kCloseBrace,
-  kHyphen,
-  kOther
-};
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-constexpr int kStates = 26;
-
-// Next state by current state (rows) and character class (columns).
-constexpr unsigned char kNext[kStates][10] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},            // 0 dead
-    {2, 1, 1, 1, 1, 1, 1, 1, 1, 1},            // 1 outside a message
-    {2, 3, 1, 11, 16, 1, 1, 1, 1, 1},          // 2 "{" outside
-    {2, 1, 1, 1, 1, 1, 4, 1, 1, 1},            // 3 "{1"
-    {4, 4, 4, 4, 4, 4, 4, 5, 4, 4},            // 4 in block 1
-    {6, 5, 5, 5, 5, 5, 5, 5, 5, 5},            // 5 block 1 closed
-    {6, 5, 7, 11, 16, 5, 5, 5, 5, 5},          // 6 "{" after block 1
-    {6, 5, 5, 5, 5, 5, 8, 5, 5, 5},            // 7 "{2"
-    {8, 8, 8, 8, 8, 8, 8, 9, 8, 8},            // 8 in block 2
-    {10, 9, 9, 9, 9, 9, 9, 9, 9, 9},           // 9 block 2 closed
-    {10, 9, 9, 11, 16, 9, 9, 9, 9, 9},         // 10 "{" after block 2
-    {10, 9, 9, 9, 9, 9, 12, 9, 9, 9},          // 11 "{3"
-    {13, 12, 12, 12, 12, 12, 12, 14, 12, 12},  // 12 in block 3
-    {0, 13, 13, 13, 13, 13, 13, 12, 13, 13},   // 13 braces in block 3
-    {15, 14, 14, 14, 14, 14, 14, 14, 14, 14},  // 14 block 3 closed
-    {15, 14, 14, 14, 16, 14, 14, 14, 14, 14},  // 15 "{" after block 3
-    {15, 14, 14, 14, 14, 14, 17, 14, 14, 14},  // 16 "{4"
-    {18, 17, 17, 17, 17, 17, 17, 1, 19, 17},   // 17 in block 4
-    {0, 18, 18, 18, 18, 18, 18, 17, 18, 18},   // 18 braces in block 4
-    {18, 17, 17, 17, 17, 17, 17, 20, 19, 17},  // 19 "-" in block 4
-    {21, 20, 20, 20, 20, 20, 20, 20, 20, 20},  // 20 block 4 closed by "-}"
-    {21, 3, 6, 11, 16, 22, 17, 19, 18, 17},    // 21 "{" after block 4
-    {21, 20, 20, 20, 20, 20, 23, 20, 20, 20},  // 22 "{5"
-    {24, 23, 23, 23, 23, 23, 23, 25, 23, 23},  // 23 in block 5
-    {0, 24, 24, 24, 24, 24, 24, 23, 24, 24},   // 24 braces in block 5
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},            // 25 block 5 closed
-};
-
-enum Action : unsigned char { kCollect, kOpen, kClose, kOutside };
-
-constexpr std::array<Action, kStates> kActions = [] {
-  std::array<Action, kStates> actions{};
-  for (int s : {2, 6, 10, 15, 21}) actions[s] = kOpen;
-  for (int s : {5, 9, 14, 20, 25}) actions[s] = kClose;
-  actions[1] = kOutside;
-  return actions;
-}();
-
-// The states inside a block, whose "}" closes it.
-constexpr std::array<bool, kStates> kInsideBlock = [] {
-  std::array<bool, kStates> inside{};
-  for (int s : {4, 8, 12, 19, 23}) inside[s] = true;
-  return inside;
-}();
-
-constexpr Class ClassOf(unsigned char c) {
-  switch (c) {
-    case '{':
-      return kOpenBrace;
-    case '1':
-      return kOne;
-    case '2':
-      return kTwo;
-    case '3':
-      return kThree;
-    case '4':
-      return kFour;
-    case '5':
-      return kFive;
-    case ':':
-      return kColon;
-    case '}':
-      return kCloseBrace;
-    case '-':
-      return kHyphen;
-    default:
-      return kOther;
+bool HasNonBlank(const char* p, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!IsBlank(p[i])) return true;
   }
+  return false;
 }
 
-constexpr std::array<Class, 256> kClasses = [] {
-  std::array<Class, 256> classes{};
-  for (int c = 0; c < 256; ++c) classes[c] = ClassOf(static_cast<unsigned char>(c));
-  return classes;
-}();
-
-// Bytes that leave the state where it is with no effect but being collected:
-// the splitter passes over runs of them at once. An opening state resets the
-// buffer on every "{", so it has none; a closed-block state has stored its
-// block already (the first byte after "-}" is handled apart, it completes
-// the message).
-constexpr auto kStay = [] {
-  std::array<std::array<bool, 256>, kStates> stay{};
-  for (int s = 0; s < kStates; ++s) {
-    if (kActions[s] == kOpen) continue;
-    for (int c = 0; c < 256; ++c) stay[s][c] = kNext[s][kClasses[c]] == s;
-  }
-  return stay;
-}();
-
-// The bytes that end a run, per state, when there are at most three of them
-// (count 4: more; the table decides byte by byte).
-struct StopSet {
-  int count = 0;
-  unsigned char chars[3] = {0, 0, 0};
-};
-
-constexpr auto kStops = [] {
-  std::array<StopSet, kStates> stops{};
-  for (int s = 0; s < kStates; ++s) {
-    for (int c = 0; c < 256; ++c) {
-      if (kStay[s][c]) continue;
-      if (stops[s].count < 3) stops[s].chars[stops[s].count] = static_cast<unsigned char>(c);
-      if (stops[s].count < 4) ++stops[s].count;
-    }
-    for (int i = stops[s].count; i > 0 && i < 3; ++i) stops[s].chars[i] = stops[s].chars[0];
-  }
-  return stops;
-}();
-
-// The end of the run of bytes from p on that stay in the state.
-const unsigned char* SkipRun(int state, const unsigned char* p, const unsigned char* end) {
-  const StopSet& stop = kStops[state];
-  if (stop.count == 0) return end;
+// The first of the stop bytes a, b, c at or after p (end when none). Inside
+// blocks runs are long (whole lines): 16 bytes at a time.
+const char* FindAny(const char* p, const char* end, char a, char b, char c) {
 #if defined(__SSE2__)
-  // Inside blocks runs are long (whole lines); 16 bytes at a time.
-  if (stop.count <= 3) {
-    const __m128i a = _mm_set1_epi8(static_cast<char>(stop.chars[0]));
-    const __m128i b = _mm_set1_epi8(static_cast<char>(stop.chars[1]));
-    const __m128i c = _mm_set1_epi8(static_cast<char>(stop.chars[2]));
-    while (end - p >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
-      const int mask = _mm_movemask_epi8(hit);
-      if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-      p += 16;
-    }
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
   }
 #endif
-  const auto& stay = kStay[state];
-  while (p < end && stay[*p]) ++p;
+  while (p < end && *p != a && *p != b && *p != c) ++p;
   return p;
+}
+
+const char* FindOpenBrace(const char* p, const char* end) {
+  const void* hit = std::memchr(p, '{', static_cast<std::size_t>(end - p));
+  return hit != nullptr ? static_cast<const char*>(hit) : end;
 }
 
 std::string Mid(std::string_view text, std::size_t start, std::size_t count) {
@@ -184,168 +63,386 @@ BlockSplitter::BlockSplitter(SwiftRawMessageList& list, const SplitOptions& opti
 }
 
 BlockSplitter::Status BlockSplitter::Feed(const char* data, std::size_t size) {
-  if (failed_) return Status::kNoValidMessage;
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  const auto* const end = p + size;
+  if (stopped_) return Status::kLimitReached;
+  if (finished_) return final_status_;
+  chunk_ = data;
+  chunk_start_ = offset_;
+  if (!nonblank_) nonblank_ = HasNonBlank(data, size);
+  const char* p = data;
+  const char* const end = data + size;
   while (p < end) {
-    // The first byte after "-}" completes the message: never pass over it.
-    if (!(state_ == 20 && current_ != nullptr && !complete_)) {
-      const unsigned char* q = SkipRun(state_, p, end);
-      if (q != p) {
-        if (collecting_ && AppendRun(p, static_cast<std::size_t>(q - p)) != Status::kGoOn) {
-          failed_ = true;
-          return Status::kNoValidMessage;
+    // Pass over the bytes that change nothing but where they are collected.
+    const char* q = p;
+    switch (state_) {
+      case State::kSeek:
+      case State::kGap:
+      case State::kTail:
+        q = FindOpenBrace(p, end);
+        break;
+      case State::kBlock:
+        q = block_ == 4 && depth_ == 0 ? FindAny(p, end, '{', '}', '-') : FindAny(p, end, '{', '}', '}');
+        if (q != p) {
+          hyphen_ = false;
+          std::size_t taken = 0;
+          if (!CollectRun(p, static_cast<std::size_t>(q - p), offset_, &taken)) q = p + taken;
         }
-        offset_ += q - p;
-        p = q;
-        if (p == end) break;
-      }
+        break;
+      default:
+        break;
     }
+    offset_ += q - p;
+    p = q;
+    if (p == end) break;
+    Step(static_cast<unsigned char>(*p), offset_);
     ++offset_;
-    const Status status = Step(*p);
-    if (pushback_) {
-      // The closing brace of a trailer is read a second time.
-      pushback_ = false;
-      --offset_;
-    } else {
-      ++p;
+    ++p;
+    if (stopped_) break;
+  }
+  if (!stopped_) {
+    const bool holding = state_ == State::kBrace || state_ == State::kBraceDigit || state_ == State::kBlockBrace ||
+                         state_ == State::kBlockBrace1;
+    FlushRaw(holding ? std::max(brace_pos_, raw_from_) : offset_);
+  }
+  chunk_ = nullptr;
+  chunk_start_ = offset_;
+  return stopped_ ? Status::kLimitReached : Status::kGoOn;
+}
+
+void BlockSplitter::Step(unsigned char c, std::int64_t pos) {
+  for (;;) {
+    switch (state_) {
+      case State::kSeek:
+      case State::kGap:
+      case State::kTail:
+        if (c == '{') {
+          context_ = state_;
+          state_ = State::kBrace;
+          brace_pos_ = pos;
+        }
+        return;
+      case State::kBrace:
+        if (c >= '1' && c <= '5') {
+          digit_ = c - '0';
+          state_ = State::kBraceDigit;
+          return;
+        }
+        ReleaseHeld();
+        state_ = context_;
+        continue;
+      case State::kBraceDigit:
+        if (c == ':') {
+          OpenBlock(digit_, pos);
+          return;
+        }
+        ReleaseHeld();
+        state_ = context_;
+        continue;
+      case State::kBlock:
+        if (InBlockByte(c, pos)) return;
+        continue;  // the block broke: the byte is read again outside it
+      case State::kBlockBrace:
+        if (c == '1') {
+          // Collected unchecked: the limit is checked once it is known not
+          // to start a message.
+          texts_.Append('1');
+          state_ = State::kBlockBrace1;
+          return;
+        }
+        ReleaseHeld();
+        if (ApplyBlockBrace(pos)) state_ = State::kBlock;
+        continue;
+      case State::kBlockBrace1:
+        if (c == ':') {
+          StartMessage(pos);
+          return;
+        }
+        ReleaseHeld();
+        if (ApplyBlockBrace(pos)) state_ = State::kBlock;
+        continue;
     }
-    if (status != Status::kGoOn) {
-      if (status == Status::kNoValidMessage) failed_ = true;
-      return status;
+  }
+}
+
+bool BlockSplitter::InBlockByte(unsigned char c, std::int64_t pos) {
+  switch (c) {
+    case '{':
+      if (!Collect(c, pos)) return false;
+      brace_pos_ = pos;
+      state_ = State::kBlockBrace;
+      return true;
+    case '}':
+      if (depth_ > 0) {
+        depth_ = 0;
+        hyphen_ = false;
+        return Collect(c, pos);
+      }
+      if (block_ == 4 && !hyphen_) {
+        Break(brokenreason::kStrayClosingBrace, pos);
+        return false;
+      }
+      if (!Collect(c, pos)) return false;
+      CloseBlock(pos);
+      return true;
+    case '-':
+      if (!Collect(c, pos)) return false;
+      hyphen_ = block_ == 4 && depth_ == 0;
+      return true;
+    default:
+      hyphen_ = false;
+      return Collect(c, pos);
+  }
+}
+
+bool BlockSplitter::Collect(unsigned char c, std::int64_t pos) {
+  if (texts_.PendingSize() >= kBlockBufferSize) {
+    Break(brokenreason::kBlockTooLong, pos);
+    return false;
+  }
+  texts_.Append(static_cast<char>(c));
+  return true;
+}
+
+bool BlockSplitter::CollectRun(const char* data, std::size_t size, std::int64_t pos, std::size_t* taken) {
+  const std::size_t room = kBlockBufferSize - std::min(kBlockBufferSize, texts_.PendingSize());
+  *taken = std::min(size, room);
+  texts_.Append(data, *taken);
+  if (size <= room) return true;
+  Break(brokenreason::kBlockTooLong, pos + static_cast<std::int64_t>(room));
+  return false;
+}
+
+// The "{" before pos turned out not to start a message: it opens a brace
+// pair in blocks 3 to 5 and is plain text in blocks 1 and 2.
+bool BlockSplitter::ApplyBlockBrace(std::int64_t pos) {
+  hyphen_ = false;
+  if (block_ >= 3) {
+    if (depth_ > 0) {
+      Break(brokenreason::kNestedBraces, pos);
+      return false;
     }
+    depth_ = 1;
   }
-  return Status::kGoOn;
+  if (texts_.PendingSize() > kBlockBufferSize) {
+    Break(brokenreason::kBlockTooLong, pos);
+    return false;
+  }
+  return true;
 }
 
-BlockSplitter::Status BlockSplitter::AppendRun(const unsigned char* data, std::size_t size) {
-  if (texts_.PendingSize() + size > kBlockBufferSize) return Status::kNoValidMessage;
-  texts_.Append(reinterpret_cast<const char*>(data), size);
-  return Status::kGoOn;
-}
-
-BlockSplitter::Status BlockSplitter::Step(unsigned char c) {
-  const int previous = state_;
-  const int next = kNext[previous][kClasses[c]];
-  if (previous >= 20 && next <= 20 && current_ != nullptr && !complete_) CompleteMessage();
-  // At the limit, reading goes on only as long as a trailer block can still
-  // follow the last message.
-  if (limit_reached_ && next < 20) return Status::kLimitReached;
-  state_ = next;
-  switch (kActions[next]) {
-    case kOpen:
-      texts_.Begin();
-      texts_.Append('{');
-      collecting_ = true;
-      stored_ = false;
-      brace_offset_ = offset_;
-      return Status::kGoOn;
-    case kClose:
-      if (stored_) return Status::kGoOn;
-      stored_ = true;
-      collecting_ = false;
-      if (!kInsideBlock[previous]) {
-        // "{" (and maybe a block number) that went on into no block: there
-        // is no block to store.
-        texts_.Abandon();
-        return Status::kGoOn;
+// "{n:" confirmed, its ":" at pos.
+void BlockSplitter::OpenBlock(int number, std::int64_t pos) {
+  if (number == 1) {
+    StartMessage(pos);
+    return;
+  }
+  ReleaseHeld();
+  switch (context_) {
+    case State::kGap:
+      if (number == 5 || number <= last_block_) {
+        Break(brokenreason::kBlocksOutOfOrder, pos + 1);
+      } else {
+        BeginBlock(number);
       }
-      if (texts_.PendingSize() >= kBlockBufferSize) return Status::kNoValidMessage;
-      texts_.Append('}');
-      if (const Status status = StoreBlock(next); status != Status::kGoOn) return status;
-      if (next == 25) pushback_ = true;
-      return Status::kGoOn;
-    case kOutside:
-      // Text between messages is skipped, not collected.
-      collecting_ = false;
-      texts_.Abandon();
-      return Status::kGoOn;
-    case kCollect:
-      if (collecting_) {
-        if (texts_.PendingSize() >= kBlockBufferSize) return Status::kNoValidMessage;
-        texts_.Append(static_cast<char>(c));
+      return;
+    case State::kTail:
+      if (number == 5 && !has_trailer_) {
+        BeginBlock(5);
+      } else {
+        Break(brokenreason::kBlocksOutOfOrder, pos + 1);
       }
-      return Status::kGoOn;
+      return;
+    default:
+      state_ = State::kSeek;
+      if (hand_ == Hand::kNothing) {
+        hand_ = Hand::kPiece;
+        piece_listed_ = false;
+        reason_ = brokenreason::kNoBasicHeader;
+        work_ = SwiftRawMessage();
+        work_mark_ = texts_.Top();
+        const char head[3] = {'{', static_cast<char>('0' + number), ':'};
+        StartRaw(brace_pos_, std::string_view(head, 3), pos + 1);
+      }
+      return;
   }
-  return Status::kGoOn;
 }
 
-BlockSplitter::Status BlockSplitter::StoreBlock(int state) {
-  if (state == 5) {
-    if (current_ != nullptr && !committed_) DropCurrent();
-    work_mark_ = texts_.Top();
-    const std::string_view block = texts_.Commit();
-    work_ = SwiftRawMessage();
-    work_.basicHeaderBlock = block;
-    work_.startOffset = brace_offset_;
-    work_.ltIdentifier = Mid(block, 6, 12);
-    current_ = &work_;
-    committed_ = complete_ = dropped_ = false;
-    return Status::kGoOn;
-  }
-  if (current_ == nullptr) {
-    texts_.Abandon();
-    // The blocks of a message the type filter dropped go with it.
-    return dropped_ ? Status::kGoOn : Status::kNoValidMessage;
-  }
+void BlockSplitter::BeginBlock(int number) {
+  block_ = number;
+  depth_ = 0;
+  hyphen_ = false;
+  block_start_ = brace_pos_;
+  in_block_ = true;
+  state_ = State::kBlock;
+  if (number == 4) text_started_ = true;
+  texts_.Begin();
+  const char head[3] = {'{', static_cast<char>('0' + number), ':'};
+  texts_.Append(head, 3);
+}
+
+// The "}" at pos (collected) closes the block.
+void BlockSplitter::CloseBlock(std::int64_t pos) {
   const std::string_view block = texts_.Commit();
-  SwiftRawMessage& message = *current_;
-  switch (state) {
-    case 9:
-      message.applicationHeaderBlock = block;
+  in_block_ = false;
+  switch (block_) {
+    case 1:
+      work_.basicHeaderBlock = block;
+      work_.ltIdentifier = Mid(block, 6, 12);
+      break;
+    case 2:
+      work_.applicationHeaderBlock = block;
       if (block.size() > 3 && (block[3] == 'I' || block[3] == 'O')) {
         const bool input = block[3] == 'I';
-        message.messageType = Mid(block, 4, 3);
-        message.correspondentAddress = input ? Mid(block, 7, 12) : Mid(block, 17, 12);
-        message.inputDate = input ? std::string() : Mid(block, 11, 6);
+        work_.messageType = Mid(block, 4, 3);
+        work_.correspondentAddress = input ? Mid(block, 7, 12) : Mid(block, 17, 12);
+        work_.inputDate = input ? std::string() : Mid(block, 11, 6);
       }
       break;
-    case 14:
-      message.userHeaderBlock = block;
+    case 3:
+      work_.userHeaderBlock = block;
       break;
-    case 20:
-      message.textBlock = block;
-      message.textEndOffset = offset_;
-      break;
-    case 25:
+    case 4:
+      work_.textBlock = block;
+      work_.textEndOffset = pos + 1;
+      Complete();
+      return;
+    default: {
+      SwiftRawMessage& message = *current_;
       message.trailerBlock = block;
-      message.trailerEndOffset = offset_;
-      if (complete_) {
-        message.length = message.trailerEndOffset - message.startOffset;
-        std::string replaced;
-        if (replacing_ && blocktransform::ReplaceAll(block, replace_this_, replace_by_, &replaced)) {
-          message.trailerBlock = Keep(replaced);
-        }
+      message.trailerEndOffset = pos + 1;
+      message.length = message.trailerEndOffset - message.startOffset;
+      std::string replaced;
+      if (replacing_ && blocktransform::ReplaceAll(block, replace_this_, replace_by_, &replaced)) {
+        message.trailerBlock = Keep(replaced);
       }
-      break;
-    default:
-      break;
+      has_trailer_ = true;
+      state_ = State::kTail;
+      return;
+    }
   }
-  return Status::kGoOn;
+  last_block_ = block_;
+  state_ = State::kGap;
 }
 
-void BlockSplitter::CompleteMessage() {
+// "{1:" confirmed, its ":" at pos.
+void BlockSplitter::StartMessage(std::int64_t pos) {
+  const std::int64_t start = brace_pos_;
+  FlushRaw(start);  // the "{1" held back belong to the new message
+  EndInHand(start);
+  if (options_.max_messages > 0 && messages_ >= options_.max_messages) {
+    stopped_ = true;
+    state_ = State::kSeek;
+    return;
+  }
+  hand_ = Hand::kMessage;
+  complete_ = text_started_ = has_trailer_ = piece_listed_ = false;
+  last_block_ = 0;
+  work_ = SwiftRawMessage();
+  work_.startOffset = start + 1;
+  work_mark_ = texts_.Top();
+  StartRaw(start, "{1:", pos + 1);
+  BeginBlock(1);
+}
+
+void BlockSplitter::Complete() {
   complete_ = true;
+  ++completed_;
   SwiftRawMessage& message = work_;
-  message.length =
-      (message.trailerBlock ? message.trailerEndOffset : message.textEndOffset) - message.startOffset;
+  message.length = message.textEndOffset - message.startOffset;
   if (replacing_) ApplyReplacement(message);
   if (options_.remove_wrapper && blocktransform::IsWrapperType(message.messageType)) RemoveWrapper(message);
-  const auto& filter = options_.type_filter;
-  if (!filter.empty() && std::find(filter.begin(), filter.end(), message.messageType) == filter.end()) {
-    DropCurrent();
-    dropped_ = true;
+  if (Excluded(message.messageType)) {
+    // Nothing up to the next "{1:" can bring it back: its trailer, or a
+    // piece it breaks into, go with it.
+    texts_.Rollback(work_mark_);
+    work_ = SwiftRawMessage();
+    hand_ = Hand::kDropped;
+    recording_ = false;
+    state_ = State::kSeek;
     return;
   }
   current_ = &list_.Append(std::move(message));
-  committed_ = true;
-  if (options_.max_messages > 0 && list_.count() >= options_.max_messages) limit_reached_ = true;
+  work_ = SwiftRawMessage();
+  ++messages_;
+  state_ = State::kTail;
+}
+
+// The message in hand (or its trailer) breaks at pos: it becomes a piece
+// that runs to the next "{1:".
+void BlockSplitter::Break(const char* reason, std::int64_t pos) {
+  state_ = State::kSeek;
+  reason_ = reason;
+  if (complete_ && in_block_) {
+    // A broken trailer: its message stays listed without it; the piece
+    // starts at the trailer, whose bytes so far are the pending text.
+    const std::string_view trailer = texts_.PendingText();
+    StartRaw(block_start_, trailer, pos);
+    texts_.Abandon();
+    work_ = SwiftRawMessage();
+    work_mark_ = texts_.Top();
+    current_ = nullptr;
+    piece_listed_ = false;
+  } else if (complete_) {
+    piece_listed_ = true;
+    --messages_;
+    --completed_;
+  } else {
+    texts_.Abandon();
+    piece_listed_ = false;
+  }
+  in_block_ = false;
+  complete_ = false;
+  hand_ = Hand::kPiece;
+}
+
+// The message or piece in hand ends before `end` (a "{1:" or the end of
+// the input).
+void BlockSplitter::EndInHand(std::int64_t end) {
+  if (hand_ == Hand::kMessage && !complete_) {
+    reason_ = text_started_ ? brokenreason::kTextBlockNotClosed : brokenreason::kTextBlockMissing;
+    texts_.Abandon();
+    piece_listed_ = false;
+    EndPiece(end);
+  } else if (hand_ == Hand::kMessage && in_block_) {
+    const std::string_view trailer = texts_.PendingText();
+    StartRaw(block_start_, trailer.substr(0, static_cast<std::size_t>(end - block_start_)), end);
+    texts_.Abandon();
+    work_ = SwiftRawMessage();
+    work_mark_ = texts_.Top();
+    piece_listed_ = false;
+    reason_ = brokenreason::kTrailerNotClosed;
+    EndPiece(end);
+  } else if (hand_ == Hand::kPiece) {
+    EndPiece(end);
+  }
+  hand_ = Hand::kNothing;
+  current_ = nullptr;
+  in_block_ = false;
+  complete_ = false;
+  recording_ = false;
+}
+
+void BlockSplitter::EndPiece(std::int64_t end) {
+  FlushRaw(end);
+  SwiftRawMessage& piece = piece_listed_ ? *current_ : work_;
+  if (!piece_listed_ && piece.applicationHeaderBlock && Excluded(piece.messageType)) {
+    texts_.Rollback(work_mark_);
+    work_ = SwiftRawMessage();
+    return;
+  }
+  bool truncated = false;
+  const std::string_view text = PieceText(&truncated);
+  piece.broken = true;
+  piece.brokenReason = reason_;
+  piece.pieceOffset = piece_start_;
+  piece.pieceText = Keep(text);
+  piece.pieceTruncated = truncated;
+  if (!piece_listed_) list_.Append(std::move(work_));
+  work_ = SwiftRawMessage();
 }
 
 void BlockSplitter::ApplyReplacement(SwiftRawMessage& message) {
   std::string replaced;
-  for (auto* block : {&message.basicHeaderBlock, &message.applicationHeaderBlock, &message.userHeaderBlock,
-                      &message.trailerBlock}) {
+  for (auto* block : {&message.basicHeaderBlock, &message.applicationHeaderBlock, &message.userHeaderBlock}) {
     if (*block && blocktransform::ReplaceAll(**block, replace_this_, replace_by_, &replaced)) {
       *block = Keep(replaced);
     }
@@ -373,23 +470,118 @@ void BlockSplitter::RemoveWrapper(SwiftRawMessage& message) {
   }
 }
 
-void BlockSplitter::DropCurrent() {
-  texts_.Rollback(work_mark_);
-  work_ = SwiftRawMessage();
-  current_ = nullptr;
+bool BlockSplitter::Excluded(const std::string& type) const {
+  const auto& filter = options_.type_filter;
+  return !filter.empty() && std::find(filter.begin(), filter.end(), type) == filter.end();
 }
 
 std::string_view BlockSplitter::Keep(std::string_view text) { return texts_.Store(text); }
 
-BlockSplitter::Status BlockSplitter::Finish() {
-  if (failed_) return Status::kNoValidMessage;
-  if (current_ != nullptr && !complete_ && !limit_reached_) {
-    if (state_ == 20 || state_ == 25) {
-      CompleteMessage();
-    } else {
-      DropCurrent();
+void BlockSplitter::StartRaw(std::int64_t start, std::string_view first, std::int64_t next) {
+  recording_ = true;
+  piece_start_ = start;
+  raw_.assign(first.data(), std::min(first.size(), SwiftRawMessage::kPieceTextLimit));
+  raw_length_ = static_cast<std::int64_t>(raw_.size());
+  beyond_end_ = 0;
+  raw_from_ = next;
+}
+
+void BlockSplitter::FlushRaw(std::int64_t to) {
+  if (!recording_) return;
+  // Bytes before the chunk are the held "{" and digit of an open "{n:".
+  while (raw_from_ < to && raw_from_ < chunk_start_) {
+    const char held = raw_from_ == brace_pos_                 ? '{'
+                      : state_ == State::kBlockBrace1 ? '1'
+                                                              : static_cast<char>('0' + digit_);
+    RawAppend(&held, 1);
+    ++raw_from_;
+  }
+  if (raw_from_ < to) {
+    RawAppend(chunk_ + (raw_from_ - chunk_start_), static_cast<std::size_t>(to - raw_from_));
+    raw_from_ = to;
+  }
+}
+
+// An open "{n:" turned out to be no block start: the bytes held back at the
+// end of an earlier chunk are raw bytes of what is in hand.
+void BlockSplitter::ReleaseHeld() {
+  if (recording_ && raw_from_ < chunk_start_) FlushRaw(chunk_start_);
+}
+
+void BlockSplitter::RawAppend(const char* data, std::size_t size) {
+  const auto limit = static_cast<std::int64_t>(SwiftRawMessage::kPieceTextLimit);
+  if (raw_length_ < limit) raw_.append(data, std::min<std::size_t>(size, static_cast<std::size_t>(limit - raw_length_)));
+  if (raw_length_ + static_cast<std::int64_t>(size) > limit) {
+    // Past the limit only whether anything but blanks follows matters.
+    const std::size_t from = raw_length_ >= limit ? 0 : static_cast<std::size_t>(limit - raw_length_);
+    for (std::size_t i = size; i > from; --i) {
+      if (!IsBlank(data[i - 1])) {
+        beyond_end_ = raw_length_ + static_cast<std::int64_t>(i);
+        break;
+      }
     }
   }
+  raw_length_ += static_cast<std::int64_t>(size);
+}
+
+std::string_view BlockSplitter::PieceText(bool* truncated) const {
+  std::string_view text = raw_;
+  *truncated = beyond_end_ > 0;
+  if (*truncated) return text;
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool BlockSplitter::InHandListed() const {
+  return (hand_ == Hand::kMessage && complete_) || (hand_ == Hand::kPiece && piece_listed_);
+}
+
+std::size_t BlockSplitter::FinalCount() const {
+  return static_cast<std::size_t>(list_.count()) - (InHandListed() ? 1 : 0);
+}
+
+void BlockSplitter::TakeFinal(SwiftRawMessageList& out) {
+  out.Clear();
+  const bool listed = InHandListed();
+  const bool unlisted = (hand_ == Hand::kMessage && !complete_) || (hand_ == Hand::kPiece && !piece_listed_);
+  out = std::move(list_);
+  SwiftRawMessage hand;
+  if (listed) hand = out.TakeLast();
+  // The message in hand moves to fresh storage; its old copy stays behind
+  // unused in out's.
+  BlockArena& old = out.texts();
+  auto rehome = [this](SwiftRawMessage& message) {
+    for (auto* block : {&message.basicHeaderBlock, &message.applicationHeaderBlock, &message.userHeaderBlock,
+                        &message.textBlock, &message.trailerBlock}) {
+      if (*block) *block = texts_.Store(**block);
+    }
+  };
+  work_mark_ = texts_.Top();
+  if (listed) {
+    rehome(hand);
+    current_ = &list_.Append(std::move(hand));
+  }
+  if (unlisted) rehome(work_);
+  if (in_block_) {
+    const std::string_view pending = old.PendingText();
+    texts_.Begin();
+    texts_.Append(pending.data(), pending.size());
+  }
+  old.Abandon();
+}
+
+BlockSplitter::Status BlockSplitter::Finish() {
+  if (finished_) return final_status_;
+  finished_ = true;
+  if (!stopped_) EndInHand(offset_);
   texts_.Abandon();
-  return limit_reached_ ? Status::kLimitReached : Status::kGoOn;
+  state_ = State::kSeek;
+  if (completed_ == 0 && nonblank_) {
+    final_status_ = Status::kNoValidMessage;
+  } else if (options_.max_messages > 0 && messages_ >= options_.max_messages) {
+    final_status_ = Status::kLimitReached;
+  } else {
+    final_status_ = Status::kGoOn;
+  }
+  return final_status_;
 }

@@ -55,6 +55,28 @@ SwiftRawMessage& SwiftRawMessageList::Append(SwiftRawMessage&& message) {
   return *added;
 }
 
+SwiftRawMessage SwiftRawMessageList::TakeLast() {
+  RecordChunk& chunk = records_.back();
+  SwiftRawMessage* taken = chunk.records + (chunk.used - 1);
+  SwiftRawMessage message(std::move(*taken));
+  message.next = nullptr;
+  taken->~SwiftRawMessage();
+  --chunk.used;
+  --count_;
+  // Every chunk holds a record: an emptied one goes.
+  if (chunk.used == 0) {
+    pagememory::Free(chunk.records, chunk.bytes);
+    records_.pop_back();
+  }
+  if (records_.empty()) {
+    first_ = last_ = nullptr;
+  } else {
+    last_ = records_.back().records + (records_.back().used - 1);
+    last_->next = nullptr;
+  }
+  return message;
+}
+
 void SwiftRawMessageList::Clear() {
   for (RecordChunk& chunk : records_) {
     for (std::size_t i = 0; i < chunk.used; ++i) chunk.records[i].~SwiftRawMessage();

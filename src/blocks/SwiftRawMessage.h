@@ -2,6 +2,14 @@
 // block splitter found them: the texts of their five blocks, their type,
 // addresses and place in the file.
 //
+// A record is either a message (broken == false) or a broken piece: input
+// from a "{" up to the next "{1:" that does not form a whole message (an
+// unclosed or misordered block, a stray or nested brace, an overlong block,
+// a block before any basic header). Pieces stand in file order between the
+// messages so that nothing in a file goes unreported; pieceText holds the
+// raw bytes, brokenReason one of the texts of namespace brokenreason. Blocks
+// that were read before the piece broke may be set; they are informational.
+//
 // Ownership: the list owns its records and the block texts. A block text is a
 // view into the list's storage; it stays valid until the list is cleared,
 // moved from or destroyed. A block that was not read is absent (nullopt);
@@ -21,7 +29,22 @@
 
 #include "base/BlockArena.h"
 
+namespace brokenreason {
+inline constexpr char kTextBlockNotClosed[] = "text block not closed";
+inline constexpr char kNestedBraces[] = "nested braces";
+inline constexpr char kStrayClosingBrace[] = "stray closing brace";
+inline constexpr char kBlockTooLong[] = "block longer than 40,001 characters";
+inline constexpr char kNoBasicHeader[] = "block without basic header";
+inline constexpr char kBlocksOutOfOrder[] = "blocks out of order";
+inline constexpr char kTextBlockMissing[] = "text block missing";
+// The trailer of a complete message does not close; the message itself is
+// kept, the trailer and what follows it become a piece of their own.
+inline constexpr char kTrailerNotClosed[] = "trailer not closed";
+}  // namespace brokenreason
+
 struct SwiftRawMessage {
+  static constexpr std::size_t kPieceTextLimit = std::size_t{1} << 20;
+
   int number = 0;                    // position in the list, from 0
   std::string messageType;           // e.g. "515"
   std::string ltIdentifier;          // logical terminal address of block 1
@@ -38,6 +61,14 @@ struct SwiftRawMessage {
   std::int64_t textEndOffset = 0;     // just after the "}" closing block 4
   std::int64_t trailerEndOffset = 0;  // just after the "}" closing block 5
   std::int64_t length = 0;
+
+  bool broken = false;
+  std::int64_t pieceOffset = 0;  // 0-based offset of the piece's first byte, its "{"
+  // Raw bytes of the piece, up to the next "{1:" or the end of the input,
+  // trailing blanks and line ends trimmed; at most kPieceTextLimit bytes.
+  std::string_view pieceText;
+  bool pieceTruncated = false;  // the piece was longer than pieceText
+  std::string brokenReason;     // a text of namespace brokenreason
 
   SwiftRawMessage* next = nullptr;
 };
@@ -58,6 +89,9 @@ class SwiftRawMessageList {
 
   // Moves the record to the end of the list; its number becomes its position.
   SwiftRawMessage& Append(SwiftRawMessage&& message);
+  // Removes the last record (REQUIRES: count() > 0) and returns it; its texts
+  // stay in the list's storage.
+  SwiftRawMessage TakeLast();
   // Frees every record and block text.
   void Clear();
 

@@ -1,7 +1,11 @@
 #include "model/MessageTree.h"
 
-#include <deque>
+#include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -24,22 +28,39 @@ struct LabelHash {
 };
 
 // Never destroyed: records anywhere may hold indexes. Entry 0 is the empty one.
+// Entries live in fixed segments that never move, so At reads without a lock
+// while another thread interns (under the table's mutex).
 template <class T, class Hash>
 class InternTable {
  public:
-  InternTable() {
-    entries_.emplace_back();
-    index_.emplace(T{}, 0);
-  }
+  InternTable() { Intern(T{}); }
   std::uint32_t Intern(const T& value) {
-    auto [at, added] = index_.emplace(value, static_cast<std::uint32_t>(entries_.size()));
-    if (added) entries_.push_back(value);
-    return at->second;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto next = static_cast<std::uint32_t>(size_.load(std::memory_order_relaxed));
+    auto [at, added] = index_.emplace(value, next);
+    if (!added) return at->second;
+    const std::size_t segment = next >> kSegmentBits;
+    if (segment >= kSegments) throw std::length_error("too many distinct item descriptions");
+    if (segments_[segment].load(std::memory_order_relaxed) == nullptr) {
+      segments_[segment].store(new T[kSegmentSize], std::memory_order_release);
+    }
+    segments_[segment].load(std::memory_order_relaxed)[next & (kSegmentSize - 1)] = value;
+    size_.store(next + 1, std::memory_order_release);
+    return next;
   }
-  const T& At(std::uint32_t index) const noexcept { return index < entries_.size() ? entries_[index] : entries_[0]; }
+  const T& At(std::uint32_t index) const noexcept {
+    if (index >= size_.load(std::memory_order_acquire)) index = 0;
+    return segments_[index >> kSegmentBits].load(std::memory_order_acquire)[index & (kSegmentSize - 1)];
+  }
 
  private:
-  std::deque<T> entries_;
+  static constexpr std::size_t kSegmentBits = 12;
+  static constexpr std::size_t kSegmentSize = std::size_t{1} << kSegmentBits;
+  static constexpr std::size_t kSegments = 4096;
+
+  std::mutex mutex_;
+  std::atomic<std::size_t> size_{0};
+  std::array<std::atomic<T*>, kSegments> segments_{};
   std::unordered_map<T, std::uint32_t, Hash> index_;
 };
 

@@ -445,13 +445,9 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   return 0;
 }
 
-std::uint64_t TextBlockParser::NextParserId() {
-  static std::uint64_t last = 0;
-  return ++last;
-}
-
 TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
-  if (row.parseCacheOwner == id_) return *static_cast<RowCache*>(row.parseCache);
+  auto& recent = recentRows_[(reinterpret_cast<std::uintptr_t>(&row) / sizeof(StateTableRow)) % kRecentRows];
+  if (recent.first == &row) return *recent.second;
   auto found = rowCache_.find(&row);
   if (found == rowCache_.end()) {
     RowCache cache;
@@ -461,8 +457,7 @@ TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
     found = rowCache_.emplace(&row, std::move(cache)).first;
     found->second.details.labels = &found->second.labels;
   }
-  row.parseCacheOwner = id_;
-  row.parseCache = &found->second;
+  recent = {&row, &found->second};
   return found->second;
 }
 

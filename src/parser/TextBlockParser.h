@@ -100,12 +100,10 @@ class TextBlockParser {
   std::uint32_t FieldSpecOf(const StateTableRow& row, const void* source, std::string_view shortDescription,
                             std::string_view longDescription);
   struct RowCache;
-  // The row's entry of rowCache_, found through the row itself when this
-  // parser filled it last.
+  // The row's entry of rowCache_, found through recentRows_ when it is there.
   RowCache& CacheOf(const StateTableRow& row);
   // Whether a tag's field may have continuation lines (cached per tag slot).
   bool AllowsContinuation(std::string_view tag);
-  static std::uint64_t NextParserId();
   void Fail(SwiftParsedMessage& message, const std::string& offending, const std::string& text,
             const std::string& hint, int line, const std::string& tagNo) {
     ReportParseError(message, offending, 1, text, hint, line, messageNumber_, rowId_, state_, tagNo);
@@ -127,9 +125,8 @@ class TextBlockParser {
   QualifierGroup group_;
   std::array<std::uint32_t, kLevels> open_{};  // open sequence per level, tree::kNone when none
 
-  // What each state row looks up in the rule set, found once. Rows point to
-  // their entry through parseCache while parseCacheOwner is id_ (ids are never
-  // reused, so a row filled by another parser is looked up again).
+  // What each state row looks up in the rule set, found once per parser (rule
+  // sets are shared by the parsers of several threads and never written).
   struct RowCache {
     const DescriptionRow* tagDescription = nullptr;
     DetailRows details;
@@ -146,8 +143,10 @@ class TextBlockParser {
     };
     std::array<SequenceSpec, 2> sequenceSpecs;
   };
-  const std::uint64_t id_ = NextParserId();
   std::unordered_map<const StateTableRow*, RowCache> rowCache_;
+  // A direct-mapped front of rowCache_ by row address: most fields hit here.
+  static constexpr std::size_t kRecentRows = 512;
+  std::array<std::pair<const StateTableRow*, RowCache*>, kRecentRows> recentRows_{};
   // Per tag slot (two digits and an optional capital letter): -1 not asked
   // yet, 0 no continuation lines, 1 allowed.
   std::vector<signed char> continuation_ = std::vector<signed char>(100 * 27, -1);

@@ -1,5 +1,7 @@
 #include "rules/ObjectId.h"
 
+#include <atomic>
+
 #include <pthread.h>
 #include <unistd.h>
 
@@ -35,7 +37,7 @@ constexpr std::uint64_t kPow10[20] = {1ULL,
 constexpr std::size_t kMaxDigits = 32;
 constexpr std::uint64_t kLengthMask = 0x3F;
 
-long g_idCounter = 0;
+std::atomic<long> g_idCounter{0};
 
 int DigitCount(std::uint64_t value) {
   int digits = 1;
@@ -58,9 +60,9 @@ int CachedPid() {
 }
 
 long SampledClockMs(long seconds) {
-  static long sampledAt = LONG_MIN;
-  static long value = 0;
-  static unsigned uses = 0;
+  thread_local long sampledAt = LONG_MIN;
+  thread_local long value = 0;
+  thread_local unsigned uses = 0;
   if (seconds != sampledAt || ++uses >= 1024) {
     value = static_cast<long>(std::clock() * 1000 / CLOCKS_PER_SEC);
     sampledAt = seconds;
@@ -84,12 +86,12 @@ ObjectId::ObjectId(std::string_view text) {
 }
 
 ObjectId ObjectId::New() {
-  ++g_idCounter;
+  const long counter = g_idCounter.fetch_add(1, std::memory_order_relaxed) + 1;
   const long seconds = static_cast<long>(std::time(nullptr));
-  return FromParts(seconds, SampledClockMs(seconds), CachedPid(), g_idCounter);
+  return FromParts(seconds, SampledClockMs(seconds), CachedPid(), counter);
 }
 
-long ObjectId::CurrentCounter() { return g_idCounter; }
+long ObjectId::CurrentCounter() { return g_idCounter.load(std::memory_order_relaxed); }
 
 ObjectId ObjectId::FromParts(long seconds, long clockMs, int pid, long counter) {
   if (seconds >= 0 && clockMs >= 0 && pid >= 0 && counter >= 0) {

@@ -17,7 +17,7 @@
 // so the reading is refreshed when the second changes and every 1024 ids; the
 // process id is read once (again in a forked child).
 //
-// Not thread-safe: the counter is a plain integer (the program has one thread).
+// Thread-safe: the counter is atomic, the clock reading is kept per thread.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,11 @@
 #include <span>
 #include <string>
 
+std::mutex& LazySharedText::Mutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
 namespace {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

@@ -16,8 +16,10 @@
 // throw RegexError for an invalid pattern; single-threaded use.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -28,26 +30,55 @@
 // use and again whenever the text it was fetched for differs.
 class LazyPattern {
  public:
+  LazyPattern() = default;
+  // A copied row compiles its pattern again when asked (its text may differ).
+  LazyPattern(const LazyPattern&) noexcept {}
+  LazyPattern& operator=(const LazyPattern&) noexcept {
+    compiled_.store(nullptr, std::memory_order_relaxed);
+    return *this;
+  }
+
+  // The text must be the same at every call (rows do not change once loaded);
+  // threads may ask at the same time.
   const CompiledPattern& Get(std::string_view text) const {
-    if (compiled_ == nullptr || compiled_->pattern() != text) compiled_ = &regex::Compile(text);
-    return *compiled_;
+    const CompiledPattern* compiled = compiled_.load(std::memory_order_acquire);
+    if (compiled == nullptr) {
+      compiled = &regex::Compile(text);
+      compiled_.store(compiled, std::memory_order_release);
+    }
+    return *compiled;
   }
 
  private:
-  mutable const CompiledPattern* compiled_ = nullptr;
+  mutable std::atomic<const CompiledPattern*> compiled_{nullptr};
 };
 
-// A column's text as a shared text, interned when first asked for and again
-// only when the column changed.
+// A column's text as a shared text, interned when first asked for. The same
+// contract as LazyPattern.
 class LazySharedText {
  public:
+  LazySharedText() = default;
+  LazySharedText(const LazySharedText&) noexcept {}
+  LazySharedText& operator=(const LazySharedText&) noexcept {
+    interned_.store(false, std::memory_order_relaxed);
+    return *this;
+  }
+
   SharedText Get(std::string_view text) const {
-    if (shared_ != text) shared_ = SharedText(text);
+    if (!interned_.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(Mutex());
+      if (!interned_.load(std::memory_order_relaxed)) {
+        shared_ = SharedText(text);
+        interned_.store(true, std::memory_order_release);
+      }
+    }
     return shared_;
   }
 
  private:
+  static std::mutex& Mutex();
   mutable SharedText shared_;
+  mutable std::atomic<bool> interned_{false};
 };
 
 // Base of every row record: gives each a virtual destructor while keeping the
@@ -119,11 +150,6 @@ class FormatSpecRow : public RuleRow {
 // its tag copied in when it is loaded (state table).
 class StateTableRow : public RuleRow {
  public:
-  // Scratch of the text block parser that used the row last (its id, never
-  // reused): what the row looks up per field, found once.
-  mutable std::uint64_t parseCacheOwner = 0;
-  mutable void* parseCache = nullptr;
-
   int FSMId = 0;
   std::string FSMMsgType;
   std::string FSMTagValue;  // a tag, or "END"

@@ -13,17 +13,32 @@ namespace xmlexport {
 namespace {
 
 // Each line is written in one go: Room() for its largest possible length,
-// then unchecked copies. An encoded byte takes at most 6 bytes ("&quot;"),
+// then unchecked copies. An encoded byte takes at most 8 bytes ("&#x2401;"),
 // a number at most 11 ("-2147483648").
-constexpr std::size_t kEncodedMax = 6;
+constexpr std::size_t kEncodedMax = 8;
 constexpr std::size_t kNumberMax = 11;
 
-// The five entities of the shared encoder (generaltools::XmlEntitiesEncode),
-// as a table so that plain bytes cost one lookup.
+// What each byte is written as, so that plain bytes cost one lookup:
+// - " ' & < > as the five named entities;
+// - tab, line feed and carriage return as character references, since
+//   readers turn them into blanks in attribute values and a carriage return
+//   into a line feed in element content;
+// - the other control bytes 0x00-0x1F, which XML 1.0 cannot carry in any
+//   form, as the reference of their control picture U+2400 + byte, so the
+//   file stays well-formed and a reader can map U+2400-U+241F back (Latin-1
+//   values never hold those characters themselves).
 struct EntityTable {
-  std::array<const char*, 256> text{};
+  std::array<std::array<char, kEncodedMax>, 256> text{};
   std::array<std::uint8_t, 256> length{};
   constexpr EntityTable() {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int byte = 0; byte < 0x20; ++byte) {
+      const char picture[] = {'&', '#', 'x', '2', '4', kHex[byte >> 4], kHex[byte & 0xF], ';', '\0'};
+      Set(static_cast<unsigned char>(byte), picture);
+    }
+    Set('\t', "&#x9;");
+    Set('\n', "&#xA;");
+    Set('\r', "&#xD;");
     Set('"', "&quot;");
     Set('\'', "&apos;");
     Set('&', "&amp;");
@@ -31,8 +46,9 @@ struct EntityTable {
     Set('>', "&gt;");
   }
   constexpr void Set(unsigned char c, const char* entity) {
-    text[c] = entity;
-    length[c] = static_cast<std::uint8_t>(std::char_traits<char>::length(entity));
+    std::size_t n = 0;
+    for (; entity[n] != '\0'; ++n) text[c][n] = entity[n];
+    length[c] = static_cast<std::uint8_t>(n);
   }
 };
 constexpr EntityTable kEntities;
@@ -46,7 +62,7 @@ char* PutEncoded(char* p, std::string_view text) {
     if (length == 0) {
       *p++ = c;
     } else {
-      std::memcpy(p, kEntities.text[byte], length);
+      std::memcpy(p, kEntities.text[byte].data(), length);
       p += length;
     }
   }

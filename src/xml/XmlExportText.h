@@ -9,12 +9,15 @@
 // are numbered by their position in the list, from 1.
 //
 // Every text value (type, description, header and trailer values, tags,
-// qualifiers, names, short descriptions, attribute values) is entity-encoded
-// exactly as generaltools::XmlEntitiesEncode does it (" ' & < > become
-// &quot; &apos; &amp; &lt; &gt;), but without its length limit, so the output
-// is well-formed whatever the message holds and no value makes a message
-// fail. Other bytes are written as they stand (single-byte text, no
-// conversion); control bytes that XML cannot carry at all are not filtered.
+// qualifiers, names, short descriptions, attribute values) is encoded so that
+// the output is well-formed whatever the message holds and every byte can be
+// recovered, without a length limit, so no value makes a message fail:
+//   " ' & < >          &quot; &apos; &amp; &lt; &gt;
+//   tab, LF, CR        &#x9; &#xA; &#xD; (kept exact, not turned into blanks)
+//   other 0x00-0x1F    &#x2400; ... &#x241F;, the Unicode control picture of
+//                      the byte (U+2400 + byte), as XML 1.0 allows these
+//                      bytes in no form; a reader maps U+2400-U+241F back.
+// Other bytes are written as they stand (single-byte text, no conversion).
 //
 // Items and lines are views, taken by value; their message must stay in place
 // during the call. The Append* forms write into the caller's buffer and

@@ -24,9 +24,11 @@ std::string Render(const regfile::ParseResult& r) {
         s += "-[" + c.section + "]\n";
         break;
       case Change::Kind::kSetValue:
+        // Characters, not one-character strings, before a temporary string:
+        // GCC 12 warns falsely (-Wrestrict) about the latter when optimising.
         s += "[" + c.section + "] " + c.value.name + "=" +
-             (c.value.type == SettingsStore::ValueType::kInt ? "#" + std::to_string(c.value.number)
-                                                             : "'" + c.value.text + "'") +
+             (c.value.type == SettingsStore::ValueType::kInt ? '#' + std::to_string(c.value.number)
+                                                             : '\'' + c.value.text + '\'') +
              "\n";
         break;
       case Change::Kind::kDeleteValue:

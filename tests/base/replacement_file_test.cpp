@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "base/ReplacementFile.h"
@@ -58,14 +61,45 @@ TEST(ReplacementFile, LinkIsFollowedNotReplaced) {
   EXPECT_EQ(testenv::ReadFile("real.txt"), "new");
 }
 
-TEST(ReplacementFile, DevicesAreWrittenInPlaceNeverReplaced) {
-  EXPECT_EQ(Write("/dev/null", "bytes"), "ok");
-  EXPECT_EQ(Write("/dev/full", "bytes"), "write: No space left on device");
-  for (const char* device : {"/dev/null", "/dev/full"}) {
-    struct stat st {};
-    ASSERT_EQ(::lstat(device, &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
+// A pipe stands for every file that is not a plain one.
+TEST(ReplacementFile, PipesAreWrittenInPlaceNeverReplaced) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  const int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Write("pipe", "bytes"), "ok");
+  char read[16] = {};
+  EXPECT_EQ(::read(reader, read, sizeof read), 5);
+  ::close(reader);
+  EXPECT_STREQ(read, "bytes");
+  struct stat st {};
+  ASSERT_EQ(::lstat("pipe", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(OnlyFilesAre({"pipe"}));
+}
+
+// Fails every write from the second on, as a full disk does.
+int writeCalls = 0;
+ssize_t FullFromSecondWrite(int fd, const void* data, std::size_t size) {
+  if (++writeCalls >= 2) {
+    errno = ENOSPC;
+    return -1;
   }
+  return ::write(fd, data, size);
+}
+
+TEST(ReplacementFile, FailedWriteLeavesTargetAndNoTemporaryFile) {
+  testenv::WriteFile("out.txt", "old");
+  writeCalls = 0;
+  ReplacementFile f(FullFromSecondWrite);
+  std::string error;
+  ASSERT_TRUE(f.Open("out.txt", &error));
+  ASSERT_TRUE(f.Write("first", &error));
+  EXPECT_FALSE(f.Write("second", &error));
+  EXPECT_EQ(error, "No space left on device");
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(f.Commit(&error));
+  EXPECT_EQ(testenv::ReadFile("out.txt"), "old");
+  EXPECT_TRUE(OnlyFilesAre({"out.txt"}));
 }
 
 TEST(ReplacementFile, RefusesFoldersAndMissingFolders) {

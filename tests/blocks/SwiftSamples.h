@@ -24,8 +24,8 @@ inline std::string Message(const std::string& type, const std::string& reference
   return Basic() + Input(type) + Text(":20:" + reference + "\r\n");
 }
 
-// "number:type:blocks" per message, blank-separated; blocks lists the digits
-// of the blocks present ("12345").
+// "number:type:blocks" per record, blank-separated; blocks lists the digits
+// of the blocks present ("12345"); a broken piece adds "!" and its reason.
 inline std::string Render(const SwiftRawMessageList& list) {
   std::string out;
   for (const SwiftRawMessage& m : list) {
@@ -36,6 +36,18 @@ inline std::string Render(const SwiftRawMessageList& list) {
     if (m.userHeaderBlock) out += '3';
     if (m.textBlock) out += '4';
     if (m.trailerBlock) out += '5';
+    if (m.broken) out += "!" + m.brokenReason;
+  }
+  return out;
+}
+
+// Broken pieces only: "offset:text" per piece, "|"-separated.
+inline std::string Pieces(const SwiftRawMessageList& list) {
+  std::string out;
+  for (const SwiftRawMessage& m : list) {
+    if (!m.broken) continue;
+    if (!out.empty()) out += '|';
+    out += std::to_string(m.pieceOffset) + ":" + std::string(m.pieceText);
   }
   return out;
 }

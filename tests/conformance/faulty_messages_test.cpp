@@ -1,5 +1,6 @@
 // Faulty variants of well-formed messages: each is rejected by the shipped
-// rule base, and its error text names the fault.
+// rule base (the message is marked rejected and counted as such), and the
+// error that rejected it names the fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,12 +105,29 @@ const std::vector<FaultyCase> kFaulty = {
      "Qualifier INDX is"},
 };
 
+// "rejected|<error text>" when the file held the one message of the type and
+// the parse rejected it; otherwise what happened instead.
+std::string Outcome(SwiftParser& parser, const FaultyCase& c) {
+  const std::string path = "faulty_message.fin";
+  testenv::WriteFile(path, parsertest::Message(std::string(c.type).substr(2), c.lines));
+  SwiftImport import;
+  if (parser.ParseFile(import, path) != 0) return "the file was not parsed";
+  if (import.messages.size() != 1) return std::to_string(import.messages.size()) + " messages";
+  const SwiftParsedMessage& m = import.messages.front();
+  if (m.messageType != c.type) return "read as " + m.messageType;
+  if (m.loadError != 1 || import.errorCount != 1) {
+    return "accepted (errors: " + std::to_string(m.errors.size()) + ") " + m.errorText;
+  }
+  return "rejected|" + m.errorText;
+}
+
 TEST(FaultyMessages, AreRejectedWithTheirFault) {
   parsertest::UseRules();
   SwiftParser parser;
   for (const FaultyCase& c : kFaulty) {
-    const std::string problems = conformance::ParseProblems(parser, c.type, c.lines);
-    EXPECT_NE(problems.find(c.expected), std::string::npos) << c.what << ": " << problems;
+    const std::string outcome = Outcome(parser, c);
+    EXPECT_EQ(outcome.rfind("rejected|", 0), 0u) << c.what << ": " << outcome;
+    EXPECT_NE(outcome.find(c.expected), std::string::npos) << c.what << ": " << outcome;
   }
 }
 

@@ -1,9 +1,13 @@
-// The public sample corpus: every MT103, MT940 and MT540 message in a file
-// that the corpus marks valid is accepted by the shipped rule base, except
-// the messages listed below with the reason. Skipped when the corpus is absent.
+// The public sample corpus: every file of MT103, MT940 and MT540 messages
+// that the corpus marks valid is parsed, and every message in it is accepted
+// by the shipped rule base, except the messages listed below with the
+// reason. The corpus beside the project is part of the test: without it the
+// test fails. The counts are pinned, so that a parse that silently reads
+// fewer files or messages fails too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -115,20 +119,32 @@ const std::map<std::string, std::string> kRejectedWithReason = {
      "61: an 18-character IBAN as 16x reference"},
 };
 
+// Valid files of the three types by PROVENANCE.tsv (66 MT940, 53 MT103, 2
+// MT540), and the messages of those types they hold.
+constexpr std::size_t kValidFiles = 121;
+constexpr int kMessagesOfTheTypes = 0;
+
 TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   struct stat info {};
-  if (stat(kCorpus.c_str(), &info) != 0) GTEST_SKIP() << "no corpus at " << kCorpus;
+  ASSERT_EQ(stat(kCorpus.c_str(), &info), 0) << "no corpus at " << kCorpus;
   parsertest::UseRules();
   SwiftParser parser;
+  const std::vector<Row> rows = ValidFiles();
+  EXPECT_EQ(rows.size(), kValidFiles);
   int accepted = 0;
-  int files = 0;
+  int messages = 0;
   std::set<std::string> listedAndSeen;
-  for (const Row& row : ValidFiles()) {
+  for (const Row& row : rows) {
     SwiftImport import;
-    if (parser.ParseFile(import, kCorpus + "/" + row.path) != 0) continue;  // no message of a supported shape
-    ++files;
+    if (parser.ParseFile(import, kCorpus + "/" + row.path) != 0) {
+      std::string log;
+      for (const std::string& line : import.logLines) log += "\n  " + line;
+      ADD_FAILURE() << row.path << " was not parsed:" << log;
+      continue;
+    }
     for (const SwiftParsedMessage& m : import.messages) {
       if (m.messageType != "MT103" && m.messageType != "MT940" && m.messageType != "MT540") continue;
+      ++messages;
       const std::string key = row.path + "#" + std::to_string(m.number);
       if (m.loadError != 1) {
         ++accepted;
@@ -142,9 +158,12 @@ TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
       ADD_FAILURE() << key << " rejected: " << m.errorText << " " << m.errorPosition << " [" << m.errorSource << "]";
     }
   }
-  EXPECT_GT(accepted, 0);
-  std::printf("corpus: %d valid files read, %d messages accepted, %zu rejected as listed\n", files, accepted,
-              listedAndSeen.size());
+  for (const auto& [key, reason] : kRejectedWithReason) {
+    EXPECT_EQ(listedAndSeen.count(key), 1u) << key << " is listed (" << reason << ") but was not rejected";
+  }
+  EXPECT_EQ(messages, kMessagesOfTheTypes);
+  std::printf("corpus: %zu valid files, %d messages of the types, %d accepted, %zu rejected as listed\n",
+              rows.size(), messages, accepted, listedAndSeen.size());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rules/compiler/ReleaseCompiler.h"
 #include "rules/compiler/ReleaseWriter.h"
 #include "rules/compiler/RuleSource.h"
+#include "xml/XmlImportSink.h"
 
 namespace {
 
@@ -206,12 +207,20 @@ TEST_F(SwiftParserTest, AFailureInsideOneMessageRejectsItAndTheFileGoesOn) {
   ASSERT_EQ(parser.ParseFile(import, path), 0);
   EXPECT_EQ(import.messageCount, 2);
   EXPECT_EQ(import.errorCount, 1);
-  ASSERT_EQ(import.messages.size(), 1u);
-  EXPECT_EQ(import.messages[0].messageType, "MT103");
+  // The failed message stays, rejected with the reason, so it reaches the
+  // hold file and the exports.
+  ASSERT_EQ(import.messages.size(), 2u);
+  EXPECT_EQ(import.messages[0].messageType, "MT540");
+  EXPECT_EQ(import.messages[0].loadError, 1);
+  EXPECT_TRUE(import.messages[0].items().empty());
+  EXPECT_EQ(import.messages[1].messageType, "MT103");
+  EXPECT_EQ(import.messages[1].loadError, 0);
   ASSERT_EQ(import.logLines.size(), 1u);
-  EXPECT_EQ(import.logLines[0].rfind("Error parsing file. Can't open format file " + folder + "/SR21StateTable5.dat", 0),
-            0u)
-      << import.logLines[0];
+  const std::string expected = "Error parsing file. Can't open format file " + folder + "/SR21StateTable5.dat";
+  EXPECT_EQ(import.logLines[0].rfind(expected, 0), 0u) << import.logLines[0];
+  EXPECT_EQ(import.messages[0].errorText, import.logLines[0]);
+  const std::string hold = SettingsStore::Instance().GetString("DATABASE", "HoldFilePath") + "/x.fin_hold";
+  EXPECT_EQ(testenv::ReadFile(hold), Message("540", parsertest::kMT540));
 }
 
 TEST_F(SwiftParserTest, RuleSetsAreLoadedOncePerTypeAndKeptAcrossFiles) {
@@ -269,91 +278,100 @@ TEST_F(SwiftParserTest, HoldFileProblemsAreReportedAndTheParseStands) {
   EXPECT_EQ(boxes.Texts()[1], "Can't open hold file " + testenv::Root() + "/no/such/folder/x.fin_hold");
 }
 
-TEST_F(SwiftParserTest, AutomaticXmlConversion) {
+TEST_F(SwiftParserTest, AutomaticXmlConversionRunsAsASinkOfTheImport) {
   SettingsStore& s = SettingsStore::Instance();
-  s.SetString("XML", "AutomaticXmlConvert", "1");
   s.SetString("XML", "XmlExportPath", testenv::MakeFolder("xml"));
-  s.SetString("XML", "XmlFileExtension", "xml");
   const std::string path = WriteInput("conv.fin", Message("103", parsertest::kMT103));
-  SwiftParser parser;
-  SwiftImport import;
-  ASSERT_EQ(parser.ParseFile(import, path), 0);
   const std::string xml = s.GetString("XML", "XmlExportPath") + "/conv.xml";
-  EXPECT_EQ(import.logLines.back(), "Converted " + path + " to XML file " + xml);
-  EXPECT_NE(testenv::ReadFile(xml).find("<XMLSwiftExport>"), std::string::npos);
-
-  // A conversion that fails is logged; the parse result stands.
-  s.SetString("XML", "XmlExportPath", testenv::Root() + "/missing");
-  SwiftParser failing;
-  EXPECT_EQ(failing.ParseFile(import, path), 0);
-  EXPECT_EQ(import.logLines.back().rfind("Cannot open xml file for writing.", 0), 0u) << import.logLines.back();
+  SwiftParser parser;
+  {
+    xmlexport::AutomaticXmlSink sink({true, s.GetString("XML", "XmlExportPath"), "xml"});
+    SwiftImport import;
+    ASSERT_EQ(parser.ParseFile(import, path, ImportRun{{&sink}, true}), 0);
+    EXPECT_EQ(import.logLines.back(), "Converted " + path + " to XML file " + xml);
+    EXPECT_NE(testenv::ReadFile(xml).find("<XMLSwiftExport>"), std::string::npos);
+  }
+  {
+    // A conversion that fails is logged at the end; the parse result stands.
+    xmlexport::AutomaticXmlSink sink({true, testenv::Root() + "/missing", "xml"});
+    SwiftImport import;
+    EXPECT_EQ(parser.ParseFile(import, path, ImportRun{{&sink}, true}), 0);
+    EXPECT_EQ(import.logLines.back().rfind("Cannot open xml file for writing.", 0), 0u) << import.logLines.back();
+  }
+  {
+    // A failed import converts nothing: the earlier file stays.
+    testenv::WriteFile(xml, "earlier");
+    xmlexport::AutomaticXmlSink sink({true, s.GetString("XML", "XmlExportPath"), "xml"});
+    SwiftImport import;
+    const std::string stops = WriteInput("conv.fin", Message("103", parsertest::kMT103) + Message("377", {":20:X"}));
+    EXPECT_EQ(parser.ParseFile(import, stops, ImportRun{{&sink}, true}), -1);
+    EXPECT_EQ(testenv::ReadFile(xml), "earlier");
+  }
 }
 
-class CountingWriter : public ImportChunkWriter {
+// Records the chunks it is given; stops the import at chunk stopAt (1-based).
+class ChunkRecorder : public ImportSink {
  public:
-  explicit CountingWriter(int failAt = 0) : failAt_(failAt) {}
-  bool WriteChunk(SwiftImport& import, bool final) override {
-    calls.push_back(std::to_string(import.messages.size()) + (final ? "F" : ""));
-    import.ClearMessages();
-    return static_cast<int>(calls.size()) != failAt_;
+  explicit ChunkRecorder(int stopAt = 0) : stopAt_(stopAt) {}
+  Result Consume(SwiftImport& import, const ImportChunk& chunk) override {
+    calls.push_back(std::to_string(chunk.firstNumber) + "+" + std::to_string(chunk.numbers) + ":" +
+                    std::to_string(chunk.messages.size()) + "/" + std::to_string(import.messages.size()));
+    return static_cast<int>(calls.size()) == stopAt_ ? Result::kStopImport : Result::kGoOn;
   }
+  void Finish(SwiftImport&, bool complete) override { calls.push_back(complete ? "complete" : "failed"); }
   std::vector<std::string> calls;
 
  private:
-  int failAt_;
+  int stopAt_;
 };
 
-TEST_F(SwiftParserTest, ChunkedWritesEveryThousandMessages) {
+TEST_F(SwiftParserTest, ChunksOfAThousandReachTheSinksInFileOrder) {
   std::string file;
   for (int i = 0; i < 2500; ++i) file += Message("103", i == 1500 ? Without(parsertest::kMT103, 0) : parsertest::kMT103);
   const std::string path = WriteInput("big.fin", file);
   const std::string hold = SettingsStore::Instance().GetString("DATABASE", "HoldFilePath") + "/big.fin_hold";
-  {
-    SwiftParser parser;
-    CountingWriter writer;
-    parser.SetChunkWriter(&writer);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    std::filesystem::remove(hold);
+    ParserSettings settings = ParserSettings::Read();
+    settings.threads = threads;
+    SwiftParser parser(settings);
+    ChunkRecorder recorder;
     std::vector<ParseProgress> progress;
     parser.SetProgressCallback([&](const ParseProgress& p) { progress.push_back(p); });
     SwiftImport import;
-    ASSERT_EQ(parser.ParseFile(import, path), 0);
-    EXPECT_EQ(writer.calls, (std::vector<std::string>{"1000", "1000", "500F"}));
+    ASSERT_EQ(parser.ParseFile(import, path, ImportRun{{&recorder}, false}), 0);
+    // Streaming: the import keeps no message.
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"1+1000:1000/0", "1001+1000:1000/0", "2001+500:500/0", "complete"}));
     EXPECT_EQ(import.messageCount, 2500);
     EXPECT_EQ(import.errorCount, 1);
-    ASSERT_EQ(progress.size(), 2500u);
+    ASSERT_EQ(progress.size(), 3u);
     EXPECT_EQ(progress.back().processed, 2500);
     EXPECT_EQ(progress.back().rejected, 1);
-    EXPECT_EQ(progress.back().rawMessages, 2500);
+    EXPECT_EQ(progress.back().bytesRead, static_cast<std::int64_t>(file.size()));
     // The rejected message of the second chunk went to the hold file once.
     EXPECT_EQ(testenv::ReadFile(hold), Message("103", Without(parsertest::kMT103, 0)));
   }
+  // Exactly one chunk: a file of 1000 messages.
+  file.clear();
+  for (int i = 0; i < 1000; ++i) file += Message("103", parsertest::kMT103);
+  const std::string thousand = WriteInput("thousand.fin", file);
   {
-    // The automatic XML file holds every message although the chunks leave the import.
-    SettingsStore& s = SettingsStore::Instance();
-    s.SetString("XML", "AutomaticXmlConvert", "1");
-    s.SetString("XML", "XmlExportPath", testenv::MakeFolder("xmlchunks"));
-    s.SetString("XML", "XmlFileExtension", "xml");
     SwiftParser parser;
-    CountingWriter writer;
-    parser.SetChunkWriter(&writer);
+    ChunkRecorder recorder;
     SwiftImport import;
-    ASSERT_EQ(parser.ParseFile(import, path), 0);
-    const std::string xml = testenv::ReadFile(s.GetString("XML", "XmlExportPath") + "/big.xml");
-    std::size_t messages = 0;
-    for (std::size_t at = xml.find("<SwiftMessage"); at != std::string::npos; at = xml.find("<SwiftMessage", at + 1)) {
-      ++messages;
-    }
-    EXPECT_EQ(messages, 2500u);
-    EXPECT_EQ(import.logLines.back(), "Converted " + path + " to XML file " + s.GetString("XML", "XmlExportPath") +
-                                          "/big.xml");
-    s.SetString("XML", "AutomaticXmlConvert", "0");
+    ASSERT_EQ(parser.ParseFile(import, thousand, ImportRun{{&recorder}, true}), 0);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"1+1000:1000/0", "complete"}));
+    EXPECT_EQ(import.messages.size(), 1000u);
   }
+  // A sink that stops the import: the rest of the file is not parsed.
   SwiftParser parser;
-  CountingWriter failing(2);
-  parser.SetChunkWriter(&failing);
+  ChunkRecorder failing(2);
   SwiftImport import;
-  EXPECT_EQ(parser.ParseFile(import, path), -1);
-  EXPECT_EQ(failing.calls, (std::vector<std::string>{"1000", "1000"}));
-  EXPECT_EQ(import.messageCount, 2000);  // the rest of the file is not parsed
+  EXPECT_EQ(parser.ParseFile(import, path, ImportRun{{&failing}, false}), -1);
+  EXPECT_EQ(failing.calls, (std::vector<std::string>{"1+1000:1000/0", "1001+1000:1000/0", "failed"}));
+  EXPECT_EQ(import.messageCount, 2000);
 }
 
 TEST_F(SwiftParserTest, CreationNeedsRuleFilesWithMT101) {

@@ -24,7 +24,8 @@ inline FieldDraft Field(const char* tag, const char* qualifier, const char* shor
   int number = 0;
   for (const auto& attributes : lines) {
     LineDraft& line = field.lines.emplace_back();
-    line.value = "L" + std::to_string(++number);
+    // 'L', not "L": GCC 12 warns falsely (-Wrestrict) about the latter.
+    line.value = 'L' + std::to_string(++number);
     for (const Attr& a : attributes) {
       AttributeDraft& attribute = line.attributes.emplace_back();
       attribute.value = a.value;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,6 +128,72 @@ TEST(XmlExportFile, ConversionWritesTheNamedFileAndReplacesAnOldOne) {
   ASSERT_EQ(::stat(written.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
   EXPECT_EQ(FilesIn(folder), std::set<std::string>{"pay.xml"});
+}
+
+bool IsXmlChar(unsigned char byte) { return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+// What a reader of the file makes of a UTF-8 text from it: the control
+// pictures U+2400-U+241F back into the bytes 0x00-0x1F, other characters of
+// U+0000-U+00FF into their Latin-1 byte; anything else, and a control
+// character that XML cannot hold, shows as "?".
+std::string ReadBack(const char* utf8) {
+  std::string bytes;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0;) {
+    if (*p < 0x80 && IsXmlChar(*p)) {
+      bytes += static_cast<char>(*p++);
+    } else if ((*p & 0xE0) == 0xC0 && p[1] != 0) {
+      bytes += static_cast<char>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+    } else if (p[0] == 0xE2 && p[1] == 0x90 && p[2] >= 0x80 && p[2] <= 0x9F) {
+      bytes += static_cast<char>(p[2] - 0x80);
+      p += 3;
+    } else {
+      bytes += '?';
+      ++p;
+    }
+  }
+  return bytes;
+}
+
+// XML 1.0 admits none of 0x00-0x1F but tab, line feed and carriage return,
+// not even as references, and readers turn those three into blanks in
+// attribute values: every one of them must still come back from the file.
+TEST(XmlExportFile, ControlBytesKeepTheFileWellFormedAndReadBack) {
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) controls += static_cast<char>(byte);
+  const std::string lt = controls.substr(0, 12);
+  const std::string session = controls.substr(12, 4);
+  const std::string sequence = controls.substr(16, 6);
+  SwiftParsedMessage m = InputMessage();
+  m.description = controls + "\xE4";
+  m.SetBlockTexts("{1:F01" + lt + session + sequence + "}", kInputApplicationHeader,
+                  "{3:{108:" + controls + "}}", "", "{5:{CHK:" + controls + "}{MRF:\r\n}}");
+  FieldDraft field = Field("70E", "ADTX", "", {});
+  field.shortDescription = controls;
+  field.lines.emplace_back().attributes.emplace_back().value = "x" + controls + "y";
+  m.AddItem(field);
+  const std::vector<SwiftParsedMessage> messages = {m};
+  const std::string written = WriteXmlExportFile(messages, "in.fin", testenv::MakeFolder("out"), "xml");
+
+  const std::string text = testenv::ReadFile(written);
+  EXPECT_TRUE(
+      std::all_of(text.begin(), text.end(), [](char c) { return IsXmlChar(static_cast<unsigned char>(c)); }));
+  pugi::xml_document doc;
+  const pugi::xml_parse_result result = doc.load_file(written.c_str());
+  ASSERT_TRUE(result) << result.description() << " at " << result.offset;
+  const pugi::xml_node message = doc.child("XMLSwiftExport").child("SwiftMessage");
+  EXPECT_EQ(ReadBack(message.attribute("Description").value()), controls + "\xE4");
+  const pugi::xml_node basic = message.child("BasicHeaderBlock");
+  EXPECT_EQ(ReadBack(basic.child_value("LTAddress")), lt);
+  EXPECT_EQ(ReadBack(basic.child_value("SessionNumber")), session);
+  EXPECT_EQ(ReadBack(basic.child_value("SequenceNumber")), sequence);
+  EXPECT_EQ(ReadBack(message.child("UserHeaderBlock").child_value("MessageUserReference")), controls);
+  EXPECT_EQ(ReadBack(message.child("TrailerBlock").child_value("CHK-Trailer")), controls);
+  EXPECT_EQ(ReadBack(message.child("TrailerBlock").child_value("MRF-Trailer")), "\r\n");
+  const pugi::xml_node added = message.child("TextBlock").last_child();
+  EXPECT_EQ(ReadBack(added.attribute("ShortDesc").value()), controls);
+  EXPECT_EQ(ReadBack(added.child("Line").child("Attribute").attribute("Value").value()),
+            "x" + controls + "y");
 }
 
 TEST(XmlExportFile, UnopenableTargetRaisesAndCreatesNothing) {

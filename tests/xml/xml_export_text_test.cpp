@@ -276,14 +276,47 @@ TEST(XmlExportText, EveryTextValueIsEntityEncoded) {
             "</TextBlock>\n");
 }
 
-// Every byte is encoded as the shared encoder does it.
+// Tab, line feed and carriage return as references, so that readers keep
+// them; the other control bytes, which XML cannot hold, as the reference of
+// their control picture (U+2400 + byte).
+TEST(XmlExportText, ControlBytesAreWrittenAsCharacterReferences) {
+  const struct {
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {std::string("\0", 1), "&#x2400;"},
+      {"\x01", "&#x2401;"},
+      {"\x08\x0B\x0C\x0E", "&#x2408;&#x240B;&#x240C;&#x240E;"},
+      {"a\x1Fz", "a&#x241F;z"},
+      {"\t\n\r", "&#x9;&#xA;&#xD;"},
+      {"\x1B<\x7F\x80 ", "&#x241B;&lt;\x7F\x80 "},
+  };
+  for (const auto& c : cases) {
+    SwiftParsedMessage m;
+    EXPECT_EQ(GetLineAttributesXml(LineWithValue(m, c.value), 0),
+              "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + c.expected + "\" />\n")
+        << c.expected;
+  }
+}
+
+// Every byte from the blank on is encoded as the shared encoder does it:
+// the five XML characters become entities, every other byte (0x7F and
+// Latin-1 included) is written as it stands (control bytes: see
+// ControlBytesAreWrittenAsCharacterReferences).
 TEST(XmlExportText, EncodingMatchesTheSharedEncoder) {
-  std::string all;
-  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  auto bytes = [](int from, int to) {
+    std::string run;
+    for (int byte = from; byte <= to; ++byte) run += static_cast<char>(byte);
+    return run;
+  };
+  const std::string all = bytes(0x20, 0xFF);
+  const std::string expected = bytes(0x20, 0x21) + "&quot;" + bytes(0x23, 0x25) + "&amp;" + "&apos;" +
+                               bytes(0x28, 0x3B) + "&lt;" + "=" + "&gt;" + bytes(0x3F, 0xFF);
+  ASSERT_EQ(expected.size(), 224u - 5 + 6 + 5 + 6 + 4 + 4);
   SwiftParsedMessage m;
   EXPECT_EQ(GetLineAttributesXml(LineWithValue(m, all), 0),
-            "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + generaltools::XmlEntitiesEncode(all) +
-                "\" />\n");
+            "<Attribute AttrNumber=\"1\" Type=\"String\" Value=\"" + expected + "\" />\n");
+  EXPECT_EQ(generaltools::XmlEntitiesEncode(all), expected);
 }
 
 // Values longer than the shared encoder's limit are still written whole.

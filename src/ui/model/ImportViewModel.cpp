@@ -9,6 +9,8 @@
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
 #include "import/SwiftParser.h"
+#include "ui/model/SwiftViewCsv.h"
+#include "xml/XmlImportSink.h"
 #include "model/SwiftImport.h"
 #include "rules/GeneralTools.h"
 
@@ -159,8 +161,14 @@ int ImportViewModel::Import() {
   bool failed = false;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     auto import = std::make_unique<SwiftImport>();
-    if (!ImportFile(*parser, static_cast<int>(i), *import)) failed = true;
+    // A batch run's "/EXPORT:" file shows the first import, written while it is read.
+    std::unique_ptr<SwiftViewCsvExportSink> csv;
+    if (options_.batchMode && !options_.exportPath.empty() && i == 0) {
+      csv = std::make_unique<SwiftViewCsvExportSink>(options_.exportPath, SwiftViewSettings::FromStore());
+    }
+    if (!ImportFile(*parser, static_cast<int>(i), *import, csv.get())) failed = true;
     if (options_.batchMode) WriteBatchLines(*import, failed);
+    if (csv) csv->Report();
     imports_.push_back(std::move(import));
   }
   for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -173,7 +181,7 @@ int ImportViewModel::Import() {
   return failed ? -1 : 0;
 }
 
-bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& import) {
+bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& import, ImportSink* exportSink) {
   ImportFileEntry& entry = files_[static_cast<std::size_t>(row)];
   import.fileName = entry.path;
   import.status = kStatusParsing;
@@ -189,9 +197,17 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
     entry.rejectCount = progress.rejected;
     if (host_) host_->RowChanged(row);
   });
+  const ParserSettings& settings = parser.Settings();
+  xmlexport::AutomaticXmlSink xml(
+      xmlexport::XmlConvertSettings{settings.automaticXmlConvert, settings.xmlExportPath, settings.xmlFileExtension});
+  ImportRun run;
+  if (settings.automaticXmlConvert) run.sinks.push_back(&xml);
+  if (exportSink != nullptr) run.sinks.push_back(exportSink);
+  // A batch run streams: what it needs of the messages goes to the sinks.
+  run.keepMessages = !options_.batchMode;
   int result = 0;
   try {
-    result = parser.ParseFile(import, entry.path);
+    result = parser.ParseFile(import, entry.path, run);
   } catch (const SException& e) {
     // An unreadable file: shown like every failed command, the other files go on.
     ShowMessage(e.Text(), msgbox::kIconWarning);

@@ -21,8 +21,12 @@
 //
 // Batch runs (ImportViewOptions::batchMode): Import also writes the per-file
 // lines of a batch run to the application log, and the parse's log lines and
-// the failure notice to the error log as well; Show goes on only when an
-// export path is given. Single-threaded.
+// the failure notice to the error log as well. The imports keep no messages
+// (files of any size run in bounded memory); the first file's messages are
+// written to the export path while it is read ("/EXPORT:"), and the export is
+// left alone when that import fails. Show goes on only when an export path is
+// given. The automatic XML conversion runs as a sink of every import.
+// Single-threaded (the parse itself runs on worker threads).
 #pragma once
 
 #include <functional>
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+class ImportSink;
 class SwiftImport;
 class SwiftParser;
 
@@ -165,8 +170,9 @@ class ImportViewModel {
   SwiftImport* CurrentImport() const { return LoadedImport(currentNumber_); }
 
  private:
-  // Parses one file; false when the parse driver failed on it.
-  bool ImportFile(SwiftParser& parser, int row, SwiftImport& import);
+  // Parses one file (exportSink: the batch export, or nullptr); false when
+  // the parse driver failed on it.
+  bool ImportFile(SwiftParser& parser, int row, SwiftImport& import, ImportSink* exportSink);
   void WriteBatchLines(const SwiftImport& import, bool failedSoFar) const;
   void SetLogText(std::string text);
 

@@ -127,6 +127,68 @@ SwiftViewCsvResult ExportSwiftViewCsv(const SwiftImport& import, const std::stri
   return ExportSwiftViewCsv(import, path, SwiftViewSettings::FromStore());
 }
 
+SwiftViewCsvExportSink::SwiftViewCsvExportSink(std::string path, const SwiftViewSettings& settings)
+    : path_(std::move(path)), settings_(settings) {}
+
+void SwiftViewCsvExportSink::Begin(SwiftImport& /*import*/, const std::string& /*input*/) {
+  result_ = SwiftViewCsvResult();
+  failed_ = false;
+  shown_ = 0;
+  open_ = file_.Open(path_, &reason_);
+  if (!open_) {
+    result_.status = SwiftViewCsvStatus::kOpenFailed;
+    return;
+  }
+  AppendTitles(settings_.mode, file_.buffer());
+  result_.lines = 1;
+}
+
+ImportSink::Result SwiftViewCsvExportSink::Consume(SwiftImport& /*import*/, const ImportChunk& chunk) {
+  if (!open_ || failed_) return Result::kGoOn;
+  SwiftViewRowOptions options;
+  options.mode = settings_.mode;
+  for (int block = 0; block < kSwiftViewBlockCount; ++block) options.showBlock[block] = settings_.showBlock[block];
+  options.limits.capacity = static_cast<std::size_t>(-1);
+  options.limits.checkLimit = static_cast<std::size_t>(-1);
+  const SwiftViewCells cells(settings_.mode, settings_);
+  CsvSink sink(file_, cells);
+  const SwiftViewBuildResult built = BuildSwiftViewRows(chunk.messages, shown_, options, sink);
+  shown_ += static_cast<std::uint32_t>(built.messages);
+  result_.lines += sink.lines();
+  if (built.status != SwiftViewBuildStatus::kOk) {
+    failed_ = true;
+    reason_ = sink.error();
+    result_.status = SwiftViewCsvStatus::kWriteFailed;
+  }
+  return Result::kGoOn;
+}
+
+void SwiftViewCsvExportSink::Finish(SwiftImport& /*import*/, bool complete) {
+  if (!open_) return;
+  if (!complete) {
+    // No export after a failed import: the earlier file stays as it was.
+    file_.Discard();
+    result_.status = SwiftViewCsvStatus::kNotWritten;
+    return;
+  }
+  if (!failed_ && !file_.Commit(&reason_)) {
+    failed_ = true;
+    result_.status = SwiftViewCsvStatus::kWriteFailed;
+  }
+  if (failed_) file_.Discard();
+}
+
+SwiftViewCsvResult SwiftViewCsvExportSink::Report() const {
+  switch (result_.status) {
+    case SwiftViewCsvStatus::kOpenFailed:
+      return OpenFailed(kBatchTexts, path_, reason_);
+    case SwiftViewCsvStatus::kWriteFailed:
+      return WriteFailed(kBatchTexts, path_, reason_);
+    default:
+      return result_;
+  }
+}
+
 std::string SwiftViewDefaultExportName(int year, int month, int day) {
   return "SwiftExport-" + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + ".csv";
 }

@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "import/ImportSink.h"
+#include "ui/model/SwiftViewCsvFile.h"
 #include "ui/model/SwiftViewSettings.h"
 #include "ui/model/SwiftViewTypes.h"
 
@@ -34,7 +36,8 @@ class SwiftViewModel;
 
 inline constexpr std::string_view kSwiftViewCsvLineEnd = "\n";
 
-enum class SwiftViewCsvStatus { kWritten, kTooManyRows, kOpenFailed, kWriteFailed };
+// kNotWritten: the import failed, so no export was written.
+enum class SwiftViewCsvStatus { kWritten, kTooManyRows, kOpenFailed, kWriteFailed, kNotWritten };
 
 struct SwiftViewCsvResult {
   SwiftViewCsvStatus status = SwiftViewCsvStatus::kWritten;
@@ -49,6 +52,32 @@ SwiftViewCsvResult ExportSwiftViewCsv(const SwiftImport& import, const std::stri
                                       const SwiftViewSettings& settings, SwiftViewRowLimits limits = {});
 // With the settings of the store (SwiftViewSettings::FromStore).
 SwiftViewCsvResult ExportSwiftViewCsv(const SwiftImport& import, const std::string& path);
+
+// The "/EXPORT:" file of a batch run as a sink of the import: the same lines
+// as ExportSwiftViewCsv, written chunk by chunk while the file is read, with
+// no row bound (the bound is the window grid's; a file has none). The target
+// is replaced only when the import completed and every line was written;
+// after a failed import it stays as it was. Report shows the outcome's
+// failure text (batch texts) and returns the result; call it after Finish.
+class SwiftViewCsvExportSink : public ImportSink {
+ public:
+  SwiftViewCsvExportSink(std::string path, const SwiftViewSettings& settings);
+
+  void Begin(SwiftImport& import, const std::string& input) override;
+  Result Consume(SwiftImport& import, const ImportChunk& chunk) override;
+  void Finish(SwiftImport& import, bool complete) override;
+  SwiftViewCsvResult Report() const;
+
+ private:
+  std::string path_;
+  SwiftViewSettings settings_;
+  SwiftViewCsvFile file_;
+  SwiftViewCsvResult result_;
+  bool open_ = false;
+  bool failed_ = false;
+  std::string reason_;
+  std::uint32_t shown_ = 0;
+};
 
 // The save dialog's proposal "SwiftExport-%d-%d-%d.csv" (no leading zeros).
 std::string SwiftViewDefaultExportName(int year, int month, int day);

@@ -1,5 +1,7 @@
 #include "ui/model/SwiftViewRows.h"
 
+#include <span>
+
 #include "model/SwiftImport.h"
 
 namespace {
@@ -22,10 +24,10 @@ class Walk {
   Walk(const SwiftViewRowOptions& options, SwiftViewRowSink& sink)
       : options_(options), sink_(sink), budget_(options.limits) {}
 
-  SwiftViewBuildResult Run(const SwiftImport& import) {
+  SwiftViewBuildResult Run(std::span<const SwiftParsedMessage> messages, std::uint32_t firstOrdinal = 0) {
     SwiftViewBuildResult result;
-    std::uint32_t shown = 0;
-    for (const SwiftParsedMessage& message : import.messages) {
+    std::uint32_t shown = firstOrdinal;
+    for (const SwiftParsedMessage& message : messages) {
       if (options_.rejectedOnly && message.loadError == 0) continue;
       message_ = &message;
       ordinal_ = shown++;
@@ -35,7 +37,7 @@ class Walk {
                         ? SwiftViewBuildStatus::kTooManyRows
                         : status_;
     result.rows = budget_.count();
-    result.messages = shown;
+    result.messages = shown - firstOrdinal;
     return result;
   }
 
@@ -143,12 +145,17 @@ class CountingSink final : public SwiftViewRowSink {
 
 SwiftViewBuildResult BuildSwiftViewRows(const SwiftImport& import, const SwiftViewRowOptions& options,
                                         SwiftViewRowSink& sink) {
-  return Walk(options, sink).Run(import);
+  return Walk(options, sink).Run(import.messages);
 }
 
 SwiftViewBuildResult CountSwiftViewRows(const SwiftImport& import, const SwiftViewRowOptions& options) {
   CountingSink sink;
-  return Walk(options, sink).Run(import);
+  return Walk(options, sink).Run(import.messages);
+}
+
+SwiftViewBuildResult BuildSwiftViewRows(std::span<const SwiftParsedMessage> messages, std::uint32_t firstOrdinal,
+                                        const SwiftViewRowOptions& options, SwiftViewRowSink& sink) {
+  return Walk(options, sink).Run(messages, firstOrdinal);
 }
 
 int SwiftViewHeaderValueCount(int block) {

@@ -16,11 +16,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "ui/model/SwiftViewTypes.h"
 
+#include "model/SwiftParsedMessage.h"
+
 class SwiftImport;
-class SwiftParsedMessage;
 
 class SwiftViewRowBudget {
  public:
@@ -66,6 +68,11 @@ struct SwiftViewBuildResult {
 
 SwiftViewBuildResult BuildSwiftViewRows(const SwiftImport& import, const SwiftViewRowOptions& options,
                                         SwiftViewRowSink& sink);
+
+// The rows of a run of messages (a chunk of an import being read), the first
+// of them shown as message number firstOrdinal + 1.
+SwiftViewBuildResult BuildSwiftViewRows(std::span<const SwiftParsedMessage> messages, std::uint32_t firstOrdinal,
+                                        const SwiftViewRowOptions& options, SwiftViewRowSink& sink);
 
 // Counts the rows without keeping them.
 SwiftViewBuildResult CountSwiftViewRows(const SwiftImport& import, const SwiftViewRowOptions& options);

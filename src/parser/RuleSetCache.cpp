@@ -1,0 +1,29 @@
+#include "parser/RuleSetCache.h"
+
+#include "base/SException.h"
+#include "parser/TextBlockParser.h"
+
+RuleSetCache::RuleSetCache(const ParserSettings& settings) {
+  if (settings.pathToRuleFiles.empty()) THROW_SEXCEPTION("Error in Application Setup: 'PathToRuleFiles' is empty.");
+  // The rule files are the rule source; a format database source plugs in here.
+  loader_.SetRuleFolder(settings.pathToRuleFiles);
+  loader_.SetStandardsRelease(settings.standardsRelease);
+  ruleBase_.FillBuiltInMessageTypeNames();
+  if (settings.checkCurrencyCodes) loader_.LoadCurrencies(ruleBase_.currencies);
+  loader_.LoadExtraFormatDefinitions(ruleBase_.extraFormatSpecs);
+  loader_.LoadExtraFieldDefinitions(ruleBase_.extraFieldDetails);
+  if (Find("MT101", std::string()) == nullptr) THROW_SEXCEPTION("Error: Initializing SwiftParser failed.");
+}
+
+const CachedRuleSet* RuleSetCache::Find(const std::string& type, const std::string& cancelledType) {
+  const std::string key = cancelledType.empty() ? type : type + "+" + cancelledType;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
+  RuleSet ruleSet = ruleBase_.NewRuleSet();
+  if (loader_.LoadRuleSet(type, cancelledType, ruleSet) == 0) return nullptr;
+  CachedRuleSet entry;
+  entry.rules = &ruleBase_.AddRuleSet(key, std::move(ruleSet));
+  entry.type = type;
+  entry.genericTags = GenericFieldTags(*entry.rules);
+  return &cache_.emplace(key, std::move(entry)).first->second;
+}
