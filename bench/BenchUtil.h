@@ -22,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifndef QV_BENCH_BUILD_TYPE
@@ -85,9 +86,10 @@ inline void PrintMachine() {
   const int usableCores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : -1;
   utsname system{};
   uname(&system);
-  std::printf("machine: %s; %ld cores online, %d usable by this process; Linux %s; transparent huge pages: %s\n",
-              CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN), usableCores, system.release,
-              SysChoice("/sys/kernel/mm/transparent_hugepage/enabled").c_str());
+  std::printf(
+      "machine: %s; %ld cores online, %d usable by this process; Linux %s; transparent huge pages: %s\n",
+      CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN), usableCores, system.release,
+      SysChoice("/sys/kernel/mm/transparent_hugepage/enabled").c_str());
   std::printf("build: %s %s, %s build, flags \"%s\"%s\n",
 #if defined(__clang__)
               "clang",
@@ -171,10 +173,12 @@ inline bool OpenInput(const char* given, Input* input) {
     input->path = given;
   } else {
     const char* tmp = std::getenv("TMPDIR");
-    input->path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvale-bench-mix-100000.fin";
+    input->path =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvale-bench-mix-100000.fin";
     if (access(input->path.c_str(), R_OK) != 0) {
       std::printf("generating %s ...\n", input->path.c_str());
-      const std::string command = "node '" QV_SHARED_DIR "/bench/gen.js' 100000 '" + input->path + "' mix 2>/dev/null";
+      const std::string command =
+          "node '" QV_SHARED_DIR "/bench/gen.js' 100000 '" + input->path + "' mix 2>/dev/null";
       if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "cannot generate %s (needs node and %s/bench/gen.js)\n", input->path.c_str(),
                      QV_SHARED_DIR);
@@ -190,9 +194,10 @@ inline bool OpenInput(const char* given, Input* input) {
   input->isDefault = input->facts.bytes == kDefaultInputBytes && input->facts.hash == kDefaultInputHash;
   std::printf("input: %s, %.1f MB (%" PRIu64 " bytes, hash %016" PRIx64 ")%s\n", input->path.c_str(),
               static_cast<double>(input->facts.bytes) / 1e6, input->facts.bytes, input->facts.hash,
-              input->isDefault ? ": the default generated mix of 100,000 messages, reference checked"
-                               : ": NOT the default input (gen.js 100000 FILE mix): the pinned reference is not "
-                                 "checked, only that every run gives the same result");
+              input->isDefault
+                  ? ": the default generated mix of 100,000 messages, reference checked"
+                  : ": NOT the default input (gen.js 100000 FILE mix): the pinned reference is not "
+                    "checked, only that every run gives the same result");
   if (given == nullptr && !input->isDefault) {
     std::fprintf(stderr, "the generated default input differs from the pinned one; delete %s and retry\n",
                  input->path.c_str());
@@ -216,7 +221,8 @@ inline bool SameFigures(const char* what, const Figures& expected, const Figures
   for (std::size_t i = 0; i < expected.size() && i < got.size(); ++i) {
     if (expected[i].value == got[i].value) continue;
     same = false;
-    std::fprintf(stderr, "MISMATCH (%s) %s: expected %" PRIu64 " (0x%" PRIx64 "), got %" PRIu64 " (0x%" PRIx64 ")\n",
+    std::fprintf(stderr,
+                 "MISMATCH (%s) %s: expected %" PRIu64 " (0x%" PRIx64 "), got %" PRIu64 " (0x%" PRIx64 ")\n",
                  what, expected[i].name, expected[i].value, expected[i].value, got[i].value, got[i].value);
   }
   if (expected.size() != got.size()) std::fprintf(stderr, "MISMATCH (%s): figure lists differ\n", what);

@@ -22,19 +22,23 @@ namespace {
 
 // The default input, split: worked out from the generator's file by a
 // separate script (blocks cut at "{1:", "{2:", "{3:", "{4:" ... "-}" and
-// "{5:"; offsets from 1, just after the "{" of "{1:").
+// "{5:"; a message's offset counts from 1 and points just after the "{" of
+// "{1:", its length runs to the end of block 5), not by the splitter.
 const bench::Figures kReference = {
-    {"messages", 100000},        {"MT103", 33334},           {"MT940", 33333},
-    {"MT540", 33333},            {"block1_bytes", 3000000},  {"block2_bytes", 2500000},
-    {"block3_bytes", 2633366},   {"block4_bytes", 35221474}, {"block5_bytes", 1900000},
-    {"hash", 0x0ULL},
+    {"records", 100000},       {"broken", 0},              {"MT103", 33334},
+    {"MT940", 33333},          {"MT540", 33333},           {"block1_bytes", 2900000},
+    {"block2_bytes", 2100000}, {"block3_bytes", 2266712},  {"block4_bytes", 35088128},
+    {"block5_bytes", 2200000}, {"hash", 0x3cc8afe88fa8d532ULL},
 };
 
 bench::Figures Describe(const SwiftRawMessageList& list) {
   std::uint64_t types[3] = {0, 0, 0};
   std::uint64_t bytes[5] = {0, 0, 0, 0, 0};
+  std::uint64_t broken = 0;
   bench::Hash hash;
   for (const SwiftRawMessage& m : list) {
+    if (m.broken) ++broken;
+    hash.AddNumber(m.broken ? 1 : 0);
     if (m.messageType == "103") ++types[0];
     if (m.messageType == "940") ++types[1];
     if (m.messageType == "540") ++types[2];
@@ -42,8 +46,8 @@ bench::Figures Describe(const SwiftRawMessageList& list) {
     hash.AddNumber(m.startOffset);
     hash.AddNumber(m.length);
     int k = 0;
-    for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock, &m.textBlock,
-                              &m.trailerBlock}) {
+    for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock,
+                              &m.textBlock, &m.trailerBlock}) {
       if (*block) {
         bytes[k] += (*block)->size();
         hash.AddField(**block);
@@ -53,7 +57,8 @@ bench::Figures Describe(const SwiftRawMessageList& list) {
       ++k;
     }
   }
-  return {{"messages", static_cast<std::uint64_t>(list.count())},
+  return {{"records", static_cast<std::uint64_t>(list.count())},
+          {"broken", broken},
           {"MT103", types[0]},
           {"MT940", types[1]},
           {"MT540", types[2]},
@@ -115,12 +120,16 @@ int main(int argc, char** argv) {
   std::printf("cold (first run in this process): %.1f ms: %.0f MB/s, %.0f messages/s (cpu %.1f ms)\n",
               wall.cold * 1e3, megabytes / wall.cold, messages / wall.cold, cpu.cold * 1e3);
   if (!wall.warm.empty()) {
-    std::printf("warm (%zu runs): best %.1f ms: %.0f MB/s, %.0f messages/s; median %.1f ms: %.0f MB/s (cpu best %.1f ms)\n",
-                wall.warm.size(), wall.Best() * 1e3, megabytes / wall.Best(), messages / wall.Best(),
-                wall.Median() * 1e3, megabytes / wall.Median(), cpu.Best() * 1e3);
+    std::printf(
+        "warm (%zu runs): best %.1f ms: %.0f MB/s, %.0f messages/s; median %.1f ms: %.0f MB/s (cpu best %.1f "
+        "ms)\n",
+        wall.warm.size(), wall.Best() * 1e3, megabytes / wall.Best(), messages / wall.Best(),
+        wall.Median() * 1e3, megabytes / wall.Median(), cpu.Best() * 1e3);
   }
-  std::printf("memory: peak RSS %.1f MB after the cold run (%.1f MB before it), %.2f x the file; the list holds %.1f MB\n",
-              coldPeakKb / 1024.0, rssBefore / 1024.0, coldPeakKb * 1024.0 / static_cast<double>(input.facts.bytes),
-              static_cast<double>(listBytes) / 1e6);
+  std::printf(
+      "memory: peak RSS %.1f MB after the cold run (%.1f MB before it), %.2f x the file; the list holds %.1f "
+      "MB\n",
+      coldPeakKb / 1024.0, rssBefore / 1024.0, coldPeakKb * 1024.0 / static_cast<double>(input.facts.bytes),
+      static_cast<double>(listBytes) / 1e6);
   return 0;
 }

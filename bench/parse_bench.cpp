@@ -35,10 +35,9 @@ namespace {
 // (tags, levels, sequence names, qualifiers, line values, attribute numbers,
 // types and values) in file order.
 const bench::Figures kReference = {
-    {"messages", 100000}, {"parsed", 100000},   {"rejected", 0},      {"MT103", 33334},
-    {"MT940", 33333},     {"MT540", 33333},     {"items", 0},         {"sequences", 0},
-    {"fields", 0},        {"lines", 0},         {"attributes", 0},    {"log_lines", 0},
-    {"hash", 0x0ULL},
+    {"messages", 100000}, {"parsed", 100000}, {"rejected", 0},  {"MT103", 33334}, {"MT940", 33333},
+    {"MT540", 33333},     {"items", 0},       {"sequences", 0}, {"fields", 0},    {"lines", 0},
+    {"attributes", 0},    {"log_lines", 0},   {"hash", 0x0ULL},
 };
 
 struct Tally {
@@ -185,17 +184,20 @@ int Measure(const bench::Input& input, int threads, int runs) {
     }
   }
   std::printf("threads=%d: parser made in %.1f ms\n", threads, construction * 1e3);
-  std::printf("threads=%d: cold (first parse in this process): %.3f s, %.0f messages/s (cpu %.3f s)\n", threads,
-              wall.cold, messages / wall.cold, cpu.cold);
+  std::printf("threads=%d: cold (first parse in this process): %.3f s, %.0f messages/s (cpu %.3f s)\n",
+              threads, wall.cold, messages / wall.cold, cpu.cold);
   if (!wall.warm.empty()) {
-    std::printf("threads=%d: warm (%zu runs): best %.3f s, %.0f messages/s (%.2f us per message); median %.3f s, "
-                "%.0f messages/s (cpu best %.3f s)\n",
-                threads, wall.warm.size(), wall.Best(), messages / wall.Best(), wall.Best() * 1e6 / messages,
-                wall.Median(), messages / wall.Median(), cpu.Best());
+    std::printf(
+        "threads=%d: warm (%zu runs): best %.3f s, %.0f messages/s (%.2f us per message); median %.3f s, "
+        "%.0f messages/s (cpu best %.3f s)\n",
+        threads, wall.warm.size(), wall.Best(), messages / wall.Best(), wall.Best() * 1e6 / messages,
+        wall.Median(), messages / wall.Median(), cpu.Best());
   }
-  std::printf("threads=%d: peak RSS %.1f MB after the cold run with %d messages held (%.1f MB before the parser)\n",
-              threads, peakKb / 1024.0, messages, rssBefore / 1024.0);
-  std::printf("RESULT %d %.9f %.9f %.9f %d %ld\n", threads, wall.cold, wall.Best(), wall.Median(), messages, peakKb);
+  std::printf(
+      "threads=%d: peak RSS %.1f MB after the cold run with %d messages held (%.1f MB before the parser)\n",
+      threads, peakKb / 1024.0, messages, rssBefore / 1024.0);
+  std::printf("RESULT %d %.9f %.9f %.9f %d %ld\n", threads, wall.cold, wall.Best(), wall.Median(), messages,
+              peakKb);
   return 0;
 }
 
@@ -231,9 +233,10 @@ int main(int argc, char** argv) {
   if (!bench::OpenInput(bench::Operand(argc, argv), &input)) return 2;
   if (child) return Measure(input, threadCounts.front(), runs);
 
-  std::printf("feeds: the whole file to SwiftParser::ParseFile (currency, decimal place, number length, character "
-              "set and block syntax checks on), all messages kept; %d warm runs per thread count\n",
-              runs);
+  std::printf(
+      "feeds: the whole file to SwiftParser::ParseFile (currency, decimal place, number length, character "
+      "set and block syntax checks on), all messages kept; %d warm runs per thread count\n",
+      runs);
   std::fflush(stdout);
   std::vector<ChildResult> results;
   for (const int threads : threadCounts) {
@@ -248,8 +251,8 @@ int main(int argc, char** argv) {
     char line[4096];
     bool haveResult = false;
     while (std::fgets(line, sizeof line, out) != nullptr) {
-      if (std::sscanf(line, "RESULT %d %lf %lf %lf %d %ld", &r.threads, &r.cold, &r.best, &r.median, &r.messages,
-                      &r.peakKb) == 6) {
+      if (std::sscanf(line, "RESULT %d %lf %lf %lf %d %ld", &r.threads, &r.cold, &r.best, &r.median,
+                      &r.messages, &r.peakKb) == 6) {
         haveResult = true;
         continue;
       }

@@ -60,7 +60,8 @@ void SearchKeptPattern(benchmark::State& state, CompiledPattern::Engine engine) 
     benchmark::DoNotOptimize(matched);
     benchmark::DoNotOptimize(group);
   }
-  if (!Expect("timed search", "match 210930", Answer(matched, group.text))) state.SkipWithError("wrong answer");
+  if (!Expect("timed search", "match 210930", Answer(matched, group.text)))
+    state.SkipWithError("wrong answer");
   state.SetLabel(pattern->jit() ? "jit" : "interpreter");
 }
 
@@ -104,7 +105,8 @@ void BM_ExtractByPatternText(benchmark::State& state) {
     extracted = regex::Extract(pattern, kText);
     benchmark::DoNotOptimize(extracted);
   }
-  if (!Expect("timed extraction", std::string(kGroup1), std::string(extracted))) state.SkipWithError("wrong answer");
+  if (!Expect("timed extraction", std::string(kGroup1), std::string(extracted)))
+    state.SkipWithError("wrong answer");
 }
 
 void BM_CacheLookup(benchmark::State& state) {
@@ -138,9 +140,15 @@ class HeldReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_SearchKeptPatternJit)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchKeptPatternInterpreter)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchKeptPatternInterpreter)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SearchByPatternText)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchByPatternTextNoMatch)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchByPatternTextNoMatch)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExtractByPatternText)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CacheLookup)->Repetitions(5)->ComputeStatistics("min", Min)->ReportAggregatesOnly(true);
 
@@ -160,7 +168,8 @@ int main(int argc, char** argv) {
   const double cold = bench::SecondsSince(start);
   Expect("cold search", "match 210930", Answer(coldHit, group.text));
   Verify("kept pattern, JIT", *CompiledPattern::Create(kPattern));
-  Verify("kept pattern, interpreter", *CompiledPattern::Create(kPattern, CompiledPattern::Engine::kInterpreter));
+  Verify("kept pattern, interpreter",
+         *CompiledPattern::Create(kPattern, CompiledPattern::Engine::kInterpreter));
   Verify("pattern text through the cache", regex::Compile(patternText));
   Expect("extraction", std::string(kGroup1), std::string(regex::Extract(patternText, kText)));
   if (g_wrong) {

@@ -125,13 +125,14 @@ std::vector<SwiftParsedMessage> Messages() {
 }
 
 const bench::Figures kReference = {
-    {"messages", 100000},     {"sequences", 350000}, {"fields", 1100000}, {"lines", 1350000},
-    {"attributes", 2050000},  {"bytes", 0},          {"hash", 0x0ULL},
+    {"messages", 100000},    {"sequences", 350000}, {"fields", 1100000}, {"lines", 1350000},
+    {"attributes", 2050000}, {"bytes", 0},          {"hash", 0x0ULL},
 };
 
 std::uint64_t Count(std::string_view text, std::string_view what) {
   std::uint64_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+    ++n;
   return n;
 }
 
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
   const int runs = runsOption != nullptr ? std::atoi(runsOption) : 5;
   bench::PrintMachine();
   const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/xml_export_bench_XXXXXX";
+  std::string folder =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/xml_export_bench_XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) {
     std::perror(folder.c_str());
     return 2;
@@ -184,8 +186,9 @@ int main(int argc, char** argv) {
   const long rssModel = bench::PeakRssKb();
   const std::string input = folder + "/mix.fin";
   const std::string written = xmlexport::XmlExportFileName(input, folder, "xml");
-  std::printf("feeds: %d hand-built messages (50,000 MT103, 50,000 MT540) to WriteXmlExportFile; %d warm runs\n",
-              kMessages, runs);
+  std::printf(
+      "feeds: %d hand-built messages (50,000 MT103, 50,000 MT540) to WriteXmlExportFile; %d warm runs\n",
+      kMessages, runs);
 
   bench::ResultCheck check(true, kReference);
   bench::Timings wall;
@@ -238,11 +241,12 @@ int main(int argc, char** argv) {
               megabytes / wall.cold, kMessages / wall.cold);
   if (!wall.warm.empty()) {
     std::printf("warm export (%zu runs): best %.3f s: %.0f MB/s, %.0f messages/s; median %.3f s: %.0f MB/s\n",
-                wall.warm.size(), wall.Best(), megabytes / wall.Best(), kMessages / wall.Best(), wall.Median(),
-                megabytes / wall.Median());
-    std::printf("message texts alone (warm, %zu runs): best %.3f s: %.0f MB/s, %.0f messages/s; median %.3f s\n",
-                textWall.warm.size(), textWall.Best(), static_cast<double>(textBytes) / 1e6 / textWall.Best(),
-                kMessages / textWall.Best(), textWall.Median());
+                wall.warm.size(), wall.Best(), megabytes / wall.Best(), kMessages / wall.Best(),
+                wall.Median(), megabytes / wall.Median());
+    std::printf(
+        "message texts alone (warm, %zu runs): best %.3f s: %.0f MB/s, %.0f messages/s; median %.3f s\n",
+        textWall.warm.size(), textWall.Best(), static_cast<double>(textBytes) / 1e6 / textWall.Best(),
+        kMessages / textWall.Best(), textWall.Median());
   }
   std::printf("memory: peak RSS %.1f MB after the cold export; the model took %.1f MB (%.1f MB before it)\n",
               coldPeakKb / 1024.0, (rssModel - rssBefore) / 1024.0, rssBefore / 1024.0);

@@ -27,14 +27,17 @@ inline std::string& Folder() {
 inline const std::string& Enter(const char* target) {
   if (!Folder().empty()) return Folder();
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = tmp != nullptr && *tmp != '\0' ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = tmp != nullptr && *tmp != '\0'  ? tmp
+                        : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                        : "/tmp";
   pattern += std::string("/") + target + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror(pattern.c_str());
     std::abort();
   }
   Folder() = pattern;
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) setenv(name, pattern.c_str(), 1);
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"})
+    setenv(name, pattern.c_str(), 1);
   std::atexit([] {
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);

@@ -49,8 +49,8 @@ SplitOptions OptionsFrom(std::uint8_t choice) {
 
 // Everything of a record but its number.
 std::string Fingerprint(const SwiftRawMessage& m) {
-  std::string out = m.messageType + '|' + m.ltIdentifier + '|' + m.correspondentAddress + '|' + m.inputDate + '|' +
-                    std::to_string(m.startOffset) + '|' + std::to_string(m.textEndOffset) + '|' +
+  std::string out = m.messageType + '|' + m.ltIdentifier + '|' + m.correspondentAddress + '|' + m.inputDate +
+                    '|' + std::to_string(m.startOffset) + '|' + std::to_string(m.textEndOffset) + '|' +
                     std::to_string(m.trailerEndOffset) + '|' + std::to_string(m.length) + '|';
   for (const auto* block :
        {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock, &m.textBlock, &m.trailerBlock}) {
@@ -58,8 +58,8 @@ std::string Fingerprint(const SwiftRawMessage& m) {
     out += '|';
   }
   if (m.broken) {
-    out += "broken|" + m.brokenReason + '|' + std::to_string(m.pieceOffset) + '|' + std::string(m.pieceText) + '|' +
-           (m.pieceTruncated ? "1" : "0");
+    out += "broken|" + m.brokenReason + '|' + std::to_string(m.pieceOffset) + '|' + std::string(m.pieceText) +
+           '|' + (m.pieceTruncated ? "1" : "0");
   }
   return out;
 }

@@ -46,10 +46,11 @@ class AppLog {
   static void SetFixedPath(const std::string& path);
   // Tests: a clock in place of time(), and forgetting the instance.
   static void SetClockForTest(std::function<std::time_t()> clock);
-  // Tests: opens the log and error log files in place of OpenLogFile.
+  static void ResetForTest();
+  // Tests: opens the log and error log files in place of OpenLogFile (until
+  // ResetForTest), e.g. to make their writes fail.
   using FileOpener = std::function<std::unique_ptr<LogFile>(const std::string& path, LogFileMode mode)>;
   static void SetFileOpenerForTest(FileOpener opener);
-  static void ResetForTest();
 
   ~AppLog();
   AppLog(const AppLog&) = delete;

@@ -30,7 +30,8 @@ const char* FindAny(const char* p, const char* end, char a, char b, char c) {
   const __m128i vc = _mm_set1_epi8(c);
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
     const int mask = _mm_movemask_epi8(hit);
     if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
@@ -99,9 +100,9 @@ BlockSplitter::Status BlockSplitter::Feed(const char* data, std::size_t size) {
     if (stopped_) break;
   }
   if (!stopped_) {
-    const bool holding = state_ == State::kBrace || state_ == State::kBraceDigit || state_ == State::kBlockBrace ||
-                         state_ == State::kBlockBrace1;
-    FlushRaw(holding ? std::max(brace_pos_, raw_from_) : offset_);
+    const bool holding = state_ == State::kBrace || state_ == State::kBraceDigit ||
+                         state_ == State::kBlockBrace || state_ == State::kBlockBrace1;
+    FlushRaw(holding ? brace_pos_ : offset_);
   }
   chunk_ = nullptr;
   chunk_start_ = offset_;
@@ -238,7 +239,9 @@ void BlockSplitter::OpenBlock(int number, std::int64_t pos) {
   ReleaseHeld();
   switch (context_) {
     case State::kGap:
-      if (number == 5 || number <= last_block_) {
+      // Blocks 2 and 3 may come in either order, each once: a "{1:" ends the
+      // message anyway, so no block of another message can slip in.
+      if (number == 5 || (number < 4 && (seen_blocks_ & (1 << number)) != 0)) {
         Break(brokenreason::kBlocksOutOfOrder, pos + 1);
       } else {
         BeginBlock(number);
@@ -275,8 +278,9 @@ void BlockSplitter::BeginBlock(int number) {
   state_ = State::kBlock;
   if (number == 4) text_started_ = true;
   texts_.Begin();
-  const char head[3] = {'{', static_cast<char>('0' + number), ':'};
-  texts_.Append(head, 3);
+  texts_.Append('{');
+  texts_.Append(static_cast<char>('0' + number));
+  texts_.Append(':');
 }
 
 // The "}" at pos (collected) closes the block.
@@ -319,14 +323,13 @@ void BlockSplitter::CloseBlock(std::int64_t pos) {
       return;
     }
   }
-  last_block_ = block_;
+  seen_blocks_ |= 1 << block_;
   state_ = State::kGap;
 }
 
 // "{1:" confirmed, its ":" at pos.
 void BlockSplitter::StartMessage(std::int64_t pos) {
   const std::int64_t start = brace_pos_;
-  FlushRaw(start);  // the "{1" held back belong to the new message
   EndInHand(start);
   if (options_.max_messages > 0 && messages_ >= options_.max_messages) {
     stopped_ = true;
@@ -335,7 +338,7 @@ void BlockSplitter::StartMessage(std::int64_t pos) {
   }
   hand_ = Hand::kMessage;
   complete_ = text_started_ = has_trailer_ = piece_listed_ = false;
-  last_block_ = 0;
+  seen_blocks_ = 0;
   work_ = SwiftRawMessage();
   work_.startOffset = start + 1;
   work_mark_ = texts_.Top();
@@ -360,8 +363,8 @@ void BlockSplitter::Complete() {
     state_ = State::kSeek;
     return;
   }
+  // work_ is left moved-from: the next message starts it afresh.
   current_ = &list_.Append(std::move(message));
-  work_ = SwiftRawMessage();
   ++messages_;
   state_ = State::kTail;
 }
@@ -470,10 +473,7 @@ void BlockSplitter::RemoveWrapper(SwiftRawMessage& message) {
   }
 }
 
-bool BlockSplitter::Excluded(const std::string& type) const {
-  const auto& filter = options_.type_filter;
-  return !filter.empty() && std::find(filter.begin(), filter.end(), type) == filter.end();
-}
+
 
 std::string_view BlockSplitter::Keep(std::string_view text) { return texts_.Store(text); }
 
@@ -490,9 +490,9 @@ void BlockSplitter::FlushRaw(std::int64_t to) {
   if (!recording_) return;
   // Bytes before the chunk are the held "{" and digit of an open "{n:".
   while (raw_from_ < to && raw_from_ < chunk_start_) {
-    const char held = raw_from_ == brace_pos_                 ? '{'
+    const char held = raw_from_ == brace_pos_         ? '{'
                       : state_ == State::kBlockBrace1 ? '1'
-                                                              : static_cast<char>('0' + digit_);
+                                                      : static_cast<char>('0' + digit_);
     RawAppend(&held, 1);
     ++raw_from_;
   }
@@ -510,7 +510,13 @@ void BlockSplitter::ReleaseHeld() {
 
 void BlockSplitter::RawAppend(const char* data, std::size_t size) {
   const auto limit = static_cast<std::int64_t>(SwiftRawMessage::kPieceTextLimit);
-  if (raw_length_ < limit) raw_.append(data, std::min<std::size_t>(size, static_cast<std::size_t>(limit - raw_length_)));
+  if (raw_length_ + static_cast<std::int64_t>(size) <= limit) {
+    raw_.append(data, size);
+    raw_length_ += static_cast<std::int64_t>(size);
+    return;
+  }
+  if (raw_length_ < limit)
+    raw_.append(data, std::min<std::size_t>(size, static_cast<std::size_t>(limit - raw_length_)));
   if (raw_length_ + static_cast<std::int64_t>(size) > limit) {
     // Past the limit only whether anything but blanks follows matters.
     const std::size_t from = raw_length_ >= limit ? 0 : static_cast<std::size_t>(limit - raw_length_);

@@ -8,15 +8,16 @@
 //
 // Structure. "{1:" always starts a new message, whatever came before: no
 // valid block holds "{1:" (user header and trailer tags have three
-// characters, the text block has no "{" but single brace pairs). A message
-// is blocks 1, [2], [3], 4 in this order, each opened by "{n:"; text between
-// its header blocks is skipped. Blocks 3 and 5 hold brace pairs one deep; the
-// text block may hold single brace pairs and ends with "-}". A message is
-// complete when its text block closes; it then goes through the replacement,
-// the wrapper removal and the type filter and is listed. Until the next
-// "{1:" it is still "in hand": a trailer "{5:" may follow (other text before
-// it is skipped), and a block 2, 3 or 4, or a second trailer, makes it a
-// broken piece ("blocks out of order").
+// characters, the text block no braces but single pairs). A message is
+// blocks 1, [2], [3], 4, each opened by "{n:" (2 and 3 in either order, each
+// once); text between its header blocks is skipped. Blocks 3 and 5 hold
+// brace pairs one deep; the text block may hold single brace pairs and ends
+// with "-}". A message is complete when its text block closes; it then goes
+// through the replacement, the wrapper removal and the type filter and is
+// listed. Until the next "{1:" it is still "in hand": a trailer "{5:" may
+// follow (other text before it is skipped), while a block 2, 3 or 4, or a
+// second trailer, makes it a broken piece ("blocks out of order"), as does a
+// repeated block 2 or 3 or a trailer before the text block.
 //
 // Broken pieces. Whatever breaks the structure (see brokenreason) turns the
 // message in hand into a broken piece that runs to the next "{1:" or the
@@ -41,14 +42,15 @@
 //
 // Memory: block texts are collected directly in the list's text storage;
 // the blocks of a dropped message are given back. Besides the list the
-// splitter holds the raw bytes of the message in hand (at most
-// kPieceTextLimit), in case it breaks.
+// splitter holds at most kPieceTextLimit raw bytes of the message in hand,
+// in case it breaks.
 //
 // Failures: std::bad_alloc; RegexError from the field replacement (shown
 // before it is raised). Single-threaded; the list must outlive the splitter
 // (the options are copied).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,7 +118,10 @@ class BlockSplitter {
   void EndPiece(std::int64_t end);
   void ApplyReplacement(SwiftRawMessage& message);
   void RemoveWrapper(SwiftRawMessage& message);
-  bool Excluded(const std::string& type) const;
+  bool Excluded(const std::string& type) const {
+    const auto& filter = options_.type_filter;
+    return !filter.empty() && std::find(filter.begin(), filter.end(), type) == filter.end();
+  }
   bool InHandListed() const;
   std::string_view Keep(std::string_view text);
 
@@ -159,7 +164,7 @@ class BlockSplitter {
   SwiftRawMessage* current_ = nullptr;
   bool piece_listed_ = false;  // a piece that broke after its message was listed
   BlockArena::Mark work_mark_;
-  int last_block_ = 0;
+  int seen_blocks_ = 0;  // bit n: block n was read
   bool complete_ = false;
   bool text_started_ = false;
   bool has_trailer_ = false;
@@ -167,9 +172,12 @@ class BlockSplitter {
   long messages_ = 0;   // listed complete messages (toward the limit)
   long completed_ = 0;  // complete messages, filtered ones too
 
-  // Raw bytes from piece_start_: raw_ holds the first kPieceTextLimit of
-  // raw_length_; bytes up to raw_from_ are in. Bytes before chunk_start_ not
-  // yet in are the held "{" and digit of an open "{n:" (at brace_pos_).
+  // Raw bytes of what is in hand, from piece_start_, in case it breaks:
+  // raw_ holds the first kPieceTextLimit of raw_length_ bytes, those up to
+  // raw_from_. They are copied only when a piece ends or the fed bytes run
+  // out, so a message that ends within one Feed costs no copy. Bytes before
+  // chunk_start_ not yet in are the held "{" and digit of an open "{n:" (at
+  // brace_pos_).
   bool recording_ = false;
   std::string raw_;
   std::int64_t raw_length_ = 0;

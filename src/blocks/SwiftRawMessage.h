@@ -45,7 +45,10 @@ inline constexpr char kTrailerNotClosed[] = "trailer not closed";
 struct SwiftRawMessage {
   static constexpr std::size_t kPieceTextLimit = std::size_t{1} << 20;
 
-  int number = 0;                    // position in the list, from 0
+  int number = 0;  // position in the list, from 0
+  // The two flags of a broken piece sit here, where they fill padding.
+  bool broken = false;
+  bool pieceTruncated = false;       // the piece was longer than pieceText
   std::string messageType;           // e.g. "515"
   std::string ltIdentifier;          // logical terminal address of block 1
   std::string correspondentAddress;  // receiver (input) or sender (output)
@@ -62,13 +65,11 @@ struct SwiftRawMessage {
   std::int64_t trailerEndOffset = 0;  // just after the "}" closing block 5
   std::int64_t length = 0;
 
-  bool broken = false;
   std::int64_t pieceOffset = 0;  // 0-based offset of the piece's first byte, its "{"
   // Raw bytes of the piece, up to the next "{1:" or the end of the input,
   // trailing blanks and line ends trimmed; at most kPieceTextLimit bytes.
   std::string_view pieceText;
-  bool pieceTruncated = false;  // the piece was longer than pieceText
-  std::string brokenReason;     // a text of namespace brokenreason
+  std::string brokenReason;  // a text of namespace brokenreason
 
   SwiftRawMessage* next = nullptr;
 };

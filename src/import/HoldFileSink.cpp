@@ -1,6 +1,7 @@
 #include "import/HoldFileSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,11 +30,15 @@ bool HoldFileSink::OpenFile(std::string* error) {
 }
 
 bool HoldFileSink::WriteFile(std::string_view bytes, std::string* error) {
+  // A write that fails halfway is cut back, so the file ends with a whole message.
+  struct stat before {};
+  const bool sized = ::fstat(fd_, &before) == 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       *error = std::strerror(errno);
+      if (sized && ::ftruncate(fd_, before.st_size) != 0) *error += " (the last message may be cut)";
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -1,5 +1,7 @@
 #include "parser/RuleSetCache.h"
 
+#include <algorithm>
+
 #include "base/SException.h"
 #include "parser/TextBlockParser.h"
 
@@ -15,7 +17,16 @@ RuleSetCache::RuleSetCache(const ParserSettings& settings) {
   if (Find("MT101", std::string()) == nullptr) THROW_SEXCEPTION("Error: Initializing SwiftParser failed.");
 }
 
+namespace {
+// "MT" and three digits: the only names a rule file can be found for.
+bool IsTypeName(const std::string& type) {
+  return type.size() == 5 && type.compare(0, 2, "MT") == 0 &&
+         std::all_of(type.begin() + 2, type.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
 const CachedRuleSet* RuleSetCache::Find(const std::string& type, const std::string& cancelledType) {
+  if (!IsTypeName(type) || (!cancelledType.empty() && !IsTypeName(cancelledType))) return nullptr;
   const std::string key = cancelledType.empty() ? type : type + "+" + cancelledType;
   std::lock_guard<std::mutex> lock(mutex_);
   if (auto it = cache_.find(key); it != cache_.end()) return &it->second;

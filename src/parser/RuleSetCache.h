@@ -36,7 +36,8 @@ class RuleSetCache {
   RuleSetCache(const RuleSetCache&) = delete;
   RuleSetCache& operator=(const RuleSetCache&) = delete;
 
-  // nullptr when the rule base does not support the type. Raises the loader's
+  // nullptr when the rule base does not support the type (or a name is not
+  // "MT" and three digits). Raises the loader's
   // SException when a rule file cannot be read (nothing is cached then).
   const CachedRuleSet* Find(const std::string& type, const std::string& cancelledType);
 

@@ -1,13 +1,13 @@
 // Page memory: the sizes it rounds to, the alignment of mapped chunks, that
 // every byte it reports is usable, and under AddressSanitizer that a write
 // past a chunk is caught.
-#include "base/PageMemory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "base/PageMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_TEST_ASAN 1
@@ -120,7 +120,9 @@ TEST(PageMemoryDeathTest, AWritePastAMappedChunkIsCaught) {
 #else
 
 TEST(PageMemory, TheBytesAfterAMappedChunkArePoisoned) { GTEST_SKIP() << "built without AddressSanitizer"; }
-TEST(PageMemoryDeathTest, AWritePastAMappedChunkIsCaught) { GTEST_SKIP() << "built without AddressSanitizer"; }
+TEST(PageMemoryDeathTest, AWritePastAMappedChunkIsCaught) {
+  GTEST_SKIP() << "built without AddressSanitizer";
+}
 
 #endif
 

@@ -2,6 +2,7 @@
 // results read back from the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -46,14 +47,6 @@ std::string MixedFile() {
          "\r\n" + FaultyMessage() + "\r\n";
 }
 
-// The rejection lines of the faulty message, as the parse writes them.
-std::vector<std::string> ParseLogLines(const std::string& path) {
-  SwiftParser parser;
-  SwiftImport import;
-  parser.ParseFile(import, path);
-  return import.logLines;
-}
-
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override { testenv::WriteFile("in.fin", MixedFile()); }
@@ -71,11 +64,12 @@ TEST_F(BatchRunTest, LowerCaseOptionsImportWithLogHoldXmlAndExport) {
   const std::string xmlPath = platform::DataFolder() + "/xml/in.xml";
   EXPECT_NE(settings.find("\"XmlExportPath\"=\"" + platform::DataFolder() + "/xml\""), std::string::npos);
 
-  // Parse in this process with the profile the run left, for the notices.
-  parsertest::UseRules(std::string(QV_SHARE_DIR) + "/rules/");
-  SettingsStore::Instance().SetString("XML", "AutomaticXmlConvert", "0");
-  std::vector<std::string> notices = ParseLogLines("in.fin");
-  ASSERT_FALSE(notices.empty());
+  // The rejection of the third message (its 23B is missing).
+  const std::vector<std::string> notices = {
+      "Syntax error near or in this line :32A:241025USD3552,94",
+      ">> Expected one of this Tag's (and Formats):\r\n 13C - Time Indication, Format /8c/4!n1!x4!n\r\n 23B - Bank "
+      "Operation Code, Format 4!c\r\n",
+      "(Line 2, Message 3). [FSM: Id=280, Status=1]"};
   const std::string hold = "Write 1 rejected messages to hold file hold.fin.";
   const std::string converted = "Converted in.fin to XML file " + xmlPath;
 
@@ -101,18 +95,42 @@ TEST_F(BatchRunTest, LowerCaseOptionsImportWithLogHoldXmlAndExport) {
   EXPECT_NE(xml.find("Num=\"3\" >\n"), std::string::npos);
   EXPECT_EQ(xml.substr(xml.size() - 18), "</XMLSwiftExport>\n");
 
-  // The export is the Swift View's grid of the import.
-  SwiftParser parser;
-  SwiftImport import;
-  ASSERT_EQ(parser.ParseFile(import, "in.fin"), 0);
-  ASSERT_TRUE(ExportSwiftViewCsv(import, "expected.csv").ok());
-  const std::string csv = testenv::ReadFile("out.csv");
-  EXPECT_EQ(csv, testenv::ReadFile("expected.csv"));
-  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "Num;Description;Tag;Qualifier;Value\n");
-  EXPECT_NE(csv.find("\n1;MT103  (Single Customer Credit Transfer);;;\n"), std::string::npos) << csv.substr(0, 300);
-  EXPECT_NE(csv.find("\n3;MT103  ("), std::string::npos);
+  // The export is the Swift View's grid of the import, in compact mode.
+  EXPECT_EQ(testenv::ReadFile("out.csv"),
+      "Num;Description;Tag;Qualifier;Value\n"
+      "1;MT103  (Single Customer Credit Transfer);;;\n"
+      ";Sender s Reference;20;;REF0000000000000\n"
+      ";Bank Operation Code;23B;;CRED\n"
+      ";Value Date/Currency/Interbank Settled Amount;32A;;25.10.24 | USD | 3'552.94\n"
+      ";Currency/Instructed Amount;33B;;USD | 3'552.94\n"
+      ";Ordering Customer;50K;;\n"
+      ";Account;;;/DE64370400440532013000\n"
+      ";Name and Address;;;ACME TRADING LTD\n"
+      ";Name and Address;;;BAHNHOFSTRASSE 45\n"
+      ";Ordering Institution;52A;;CITIUS33\n"
+      ";Beneficiary Customer;59;;\n"
+      ";Account;;;/BE91510007547061\n"
+      ";Name and Address;;;ACME TRADING LTD\n"
+      ";Name and Address;;;RUE DE LA LOI 200\n"
+      ";Remittance Information;70;;INVOICE 64994\n"
+      ";Details of Charges;71A;;SHA\n"
+      "2;MT940  (Customer Statement Message);;;\n"
+      ";Transaction Reference Number;20;;STMT000000000001\n"
+      ";Account;25;;15958622\n"
+      ";Statement Number/Sequence Number;28C;;340 | 1\n"
+      ";Opening Balance;60F;;C | 05.04.24 | USD | 9'010'144.90\n"
+      ";Statement Line;;;61\n"
+      ";Statement Line;61;;05.04.24 | 0405 | C | 385'196.11 | NTRF | REF000000 | B000000001\n"
+      ";Information to Account Owner;86;;/ORDP/JOHN DOE/REMI/INVOICE 79353\n"
+      ";Statement Line;;;61\n"
+      ";Statement Line;61;;05.04.24 | 0405 | D | 860'132.65 | NTRF | REF000001 | B000000001\n"
+      ";Closing Balance (Booked Funds);62F;;C | 05.04.24 | USD | 8'535'208.36\n"
+      ";Closing Available Balance (Available Funds);64;;C | 05.04.24 | USD | 8'535'208.36\n"
+      "3;MT103  (Single Customer Credit Transfer);;;\n"
+      ";Sender s Reference;20;;REF0000000000000\n");
 
   // The fixed log file is appended to by the next run.
+  SettingsStore::Instance().SetString("XML", "AutomaticXmlConvert", "0");
   ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:batch.log /FILTER:940"), 0);
   const std::string again = Masked(testenv::ReadFile("batch.log"));
   EXPECT_EQ(again.substr(0, log.size()), log);
@@ -154,57 +172,89 @@ TEST_F(BatchRunTest, OnlyYesOrTrueStartABatchRunAndTheFirstFileOptionCounts) {
 TEST_F(BatchRunTest, BadInputIsLoggedAndTheRunEndsNormally) {
   testenv::WriteFile("plain.fin", "no message here\r\n");
   testenv::WriteFile("invalid.fin", "{4:\r\n:20:X\r\n-}\r\n");  // a text block before any header
+  testenv::WriteFile("empty.fin", "\r\n");
   struct Case {
     std::string file;
     std::string errors;  // the error log, masked
     std::string last;    // the last lines of the application log, masked
+    std::string hold;    // "" when there is none
   };
   const std::string fatal = "<ts>: Fatal error loading SWIFT file.\n";
+  const std::string noValid = "Found no valid SWIFT message.\nFile does not look like a SWIFT file.\n";
+  const std::string piece =
+      "Message 1 at byte 0 is not a complete SWIFT message (block without basic header) and was not parsed: "
+      "{4:  :20:X  -}\n";
   const std::vector<Case> cases = {
       {"missing.fin", "Can't open SWIFT file missing.fin(BlockParser, N)\nFatal error loading SWIFT file.\n",
        "<ts>: Log for missing.fin\n<ts>: Exception: Can't open SWIFT file missing.fin (BlockParser, N)\n"
        "<ts>: Can't open SWIFT file missing.fin(BlockParser, N)\n<ts>: missing.fin processed.\n" +
-           fatal},
-      {"invalid.fin", "Found no valid SWIFT message.\nFile does not look like a SWIFT file.\nFatal error loading SWIFT file.\n",
-       "<ts>: Log for invalid.fin\n<ts>: Found no valid SWIFT message.\nFile does not look like a SWIFT file.\n"
-       "<ts>: invalid.fin processed.\n" + fatal},
-      // No message at all is no failure.
-      {"plain.fin", "", "<ts>: Log for plain.fin\n<ts>: plain.fin processed.\n<ts>: 0 messages imported, \t0 messages rejected.\n"},
+           fatal,
+       ""},
+      // The piece is reported, counted and held; the file holds no message.
+      {"invalid.fin", noValid + piece + "Write 1 rejected messages to hold file hold.fin.\nFatal error loading SWIFT file.\n",
+       "<ts>: Log for invalid.fin\n<ts>: " + noValid + "<ts>: Write 1 rejected messages to hold file hold.fin.\n<ts>: " +
+           piece + "<ts>: Write 1 rejected messages to hold file hold.fin.\n<ts>: invalid.fin processed.\n" + fatal,
+       "{4:\r\n:20:X\r\n-}"},
+      // Text that is not a message file at all.
+      {"plain.fin", noValid + "Fatal error loading SWIFT file.\n",
+       "<ts>: Log for plain.fin\n<ts>: " + noValid + "<ts>: plain.fin processed.\n" + fatal, ""},
+      // An empty file is no failure.
+      {"empty.fin", "", "<ts>: Log for empty.fin\n<ts>: empty.fin processed.\n<ts>: 0 messages imported, \t0 messages rejected.\n",
+       ""},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:" + c.file + " /LOG:b.log /ERRLOG:err.txt /HOLD:hold.fin /EXPORT:out.csv"), 0);
-    EXPECT_EQ(Masked(testenv::ReadFile("err.txt")), c.errors) << c.file;
+    SCOPED_TRACE(c.file);
+    std::remove("hold.fin");
+    std::remove("out.csv");
+    testenv::WriteFile("earlier.csv", "earlier export\n");
+    ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:" + c.file + " /LOG:b.log /ERRLOG:err.txt /HOLD:hold.fin /EXPORT:earlier.csv"), 0);
+    EXPECT_EQ(Masked(testenv::ReadFile("err.txt")), c.errors);
     const std::string log = Masked(testenv::ReadFile("b.log"));
-    ASSERT_GE(log.size(), c.last.size());
+    ASSERT_GE(log.size(), c.last.size()) << log;
     EXPECT_EQ(log.substr(log.size() - c.last.size()), c.last) << log;
-    // The export still shows what was loaded: an empty grid.
-    EXPECT_EQ(testenv::ReadFile("out.csv"), "Num;Description;Tag;Qualifier;Value\n") << c.file;
-    EXPECT_FALSE(platform::FileExists("hold.fin"));
+    EXPECT_EQ(testenv::ReadFile("hold.fin"), c.hold);
+    // No export after a failed import: the earlier file stays as it was.
+    if (c.file != "empty.fin") {
+      EXPECT_EQ(testenv::ReadFile("earlier.csv"), "earlier export\n");
+    } else {
+      EXPECT_EQ(testenv::ReadFile("earlier.csv"), "Num;Description;Tag;Qualifier;Value\n");
+    }
     std::remove("b.log");
   }
 }
 
 TEST_F(BatchRunTest, OutputsThatCannotBeWrittenAreNamedInBothLogs) {
-  // A folder that does not exist, and a full device.
-  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:b.log /ERRLOG:err.txt /HOLD:/dev/full /EXPORT:nodir/out.csv"), 0);
+  // Folders that do not exist.
+  ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:in.fin /LOG:b.log /ERRLOG:err.txt /HOLD:nodir/hold.fin /EXPORT:nodir/out.csv"), 0);
   std::string errors = Masked(testenv::ReadFile("err.txt"));
-  EXPECT_NE(errors.find("Can't open hold file /dev/full\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Can't open hold file nodir/hold.fin\n"), std::string::npos) << errors;
   EXPECT_NE(errors.find("Can't open file export file nodir/out.csv\n"), std::string::npos) << errors;
   std::string log = Masked(testenv::ReadFile("b.log"));
   EXPECT_NE(log.find("<ts>: Can't open file export file nodir/out.csv\n"), std::string::npos) << log;
   EXPECT_NE(log.find("<ts>: 3 messages imported, \t1 messages rejected.\n"), std::string::npos) << log;
 
-  // An export that outgrows the file size limit fails while writing; the
-  // logs stay below the limit.
+  // Files that outgrow the file size limit fail while writing: the hold file
+  // and the export are named, the import itself completes; the logs stay
+  // below the limit.
+  // Faulty messages of about 1 KB whose error comes early, so the logs stay short.
+  std::vector<std::string> lines = parsertest::kMT103;
+  lines.erase(lines.begin() + 1);
+  const auto remittance = std::find(lines.begin(), lines.end(), ":70:INVOICE 64994") + 1;
+  lines.insert(remittance, 20, std::string(35, 'A'));
+  const std::string bigFaulty = parsertest::Message("103", lines);
   std::string many;
-  for (int i = 0; i < 40; ++i) many += parsertest::Message("940", parsertest::kMT940) + "\r\n";
+  for (int i = 0; i < 20; ++i) many += parsertest::Message("940", parsertest::kMT940) + "\r\n" + bigFaulty;
   testenv::WriteFile("many.fin", many);
   const std::string limited = "trap '' XFSZ; ulimit -f 16; " + std::string(QV_BIN_DIR) +
-                              "/quorvale /AUTO:YES /FILE:many.fin /LOG:b2.log /ERRLOG:err2.txt /EXPORT:big.csv";
+                              "/quorvale /AUTO:YES /FILE:many.fin /LOG:b2.log /ERRLOG:err2.txt /HOLD:big.hold "
+                              "/EXPORT:big.csv";
   ASSERT_EQ(testenv::RunCommand("sh -c \"" + limited + "\" >out.txt 2>&1"), 0);
   errors = testenv::ReadFile("err2.txt");
-  EXPECT_EQ(errors.rfind("Can't write export file big.csv: File too large", 0), 0u) << errors;
-  EXPECT_NE(testenv::ReadFile("b2.log").find(": Can't write export file big.csv: File too large"), std::string::npos);
+  EXPECT_NE(errors.find("Can't write hold file big.hold: File too large\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Can't write export file big.csv: File too large\n"), std::string::npos) << errors;
+  const std::string log2 = testenv::ReadFile("b2.log");
+  EXPECT_NE(log2.find(": Can't write export file big.csv: File too large"), std::string::npos);
+  EXPECT_NE(log2.find(": 40 messages imported, \t20 messages rejected.\n"), std::string::npos) << log2;
   EXPECT_FALSE(platform::FileExists("big.csv"));
 }
 

@@ -65,10 +65,12 @@ TEST_F(BlockParserTest, FindsMessagesByTheirBlockStructure) {
       {"blocks 1 and 4", Basic() + Text(":20:X\r\n"), 0, "0::14"},
       {"all five blocks", Basic() + Input("103") + "{3:{108:REF}}" + Text(":20:X\r\n") + Trailer(), 0,
        "0:103:12345"},
+      {"user header before the application header",
+       Basic() + "{3:{108:REF}}" + Input("103") + Text(":20:X\r\n"), 0, "0:103:1234"},
       {"junk between messages", "junk\r\n" + m1 + "\r\n-- page 2 --\r\n" + m2 + "\r\nend", 0,
        "0:515:124 1:535:124"},
-      {"junk and line breaks between header blocks", Basic() + "\r\nxx{}" + Input("515") + "\r\n" + Text(":20:X\r\n"),
-       0, "0:515:124"},
+      {"junk and line breaks between header blocks",
+       Basic() + "\r\nxx{}" + Input("515") + "\r\n" + Text(":20:X\r\n"), 0, "0:515:124"},
       {"file ends right after \"-}\"", m1, 0, "0:515:124"},
       {"file ends right after the trailer", m1 + Trailer(), 0, "0:515:1245"},
       {"trailer after line breaks", m1 + "\r\n\r\n" + Trailer() + "\r\n" + m2, 0, "0:515:1245 1:535:124"},
@@ -101,15 +103,16 @@ TEST_F(BlockParserTest, StructuralFaultsBecomeBrokenPieces) {
   } cases[] = {
       // The next message's blocks replaced those of the cut one: "0:535:124".
       {"cut after block 1", m1 + Basic() + "\r\n" + m2, "0:515:124 1::1!text block missing 2:535:124"},
-      {"cut after block 2", m1 + Basic() + Input("540") + m2, "0:515:124 1:540:12!text block missing 2:535:124"},
+      {"cut after block 2", m1 + Basic() + Input("540") + m2,
+       "0:515:124 1:540:12!text block missing 2:535:124"},
       {"cut inside block 1", m1 + "{1:F01BANK" + m2, "0:515:124 1::!text block missing 2:535:124"},
       {"cut inside the user header", m1 + Basic() + Input("540") + "{3:{108:" + m2,
        "0:515:124 1:540:12!text block missing 2:535:124"},
       // Blocks 1, 4, 2: the 2 opened no block, the message took m2's blocks.
       {"blocks 1, 4, 2", m1 + Basic() + Text(":20:X\r\n") + Input("540") + m2,
        "0:515:124 1::14!blocks out of order 2:535:124"},
-      {"blocks 1, 3, 2", Basic() + "{3:{108:X}}" + Input("540") + Text(":20:X\r\n") + m2,
-       "0::13!blocks out of order 1:535:124"},
+      {"block 2 twice", Basic() + Input("540") + "{3:{108:X}}" + Input("540") + Text(":20:X\r\n") + m2,
+       "0:540:123!blocks out of order 1:535:124"},
       {"trailer before the text block", Basic() + Input("540") + Trailer() + Text(":20:X\r\n") + m2,
        "0:540:12!blocks out of order 1:535:124"},
       // A text block after a complete message replaced its text block.
@@ -138,7 +141,8 @@ TEST_F(BlockParserTest, StructuralFaultsBecomeBrokenPieces) {
       // "-}{" and a line break went back into the text block: m2 eaten.
       {"\"{\" and a line break after \"-}\"", m1 + "{\r\n" + m2, "0:515:124 1:535:124"},
       // No message to belong to: the whole file failed with -1.
-      {"text block before any basic header", Text(":20:X\r\n") + m1, "0::!block without basic header 1:515:124"},
+      {"text block before any basic header", Text(":20:X\r\n") + m1,
+       "0::!block without basic header 1:515:124"},
       {"user header before any basic header", "{3:{108:X}}" + m1, "0::!block without basic header 1:515:124"},
   };
   for (const Case& c : cases) {
@@ -157,12 +161,14 @@ TEST_F(BlockParserTest, PiecesKeepTheirOffsetAndRawText) {
   const std::string file =
       "junk\r\n" + headerless + "\r\n\r\n" + m1 + "\r\n" + cut + " \t\r\n" + m1 + trailer + "\r\n" + m1;
   ASSERT_EQ(Split(file), 0);
-  ASSERT_EQ(Render(list_), "0::!block without basic header 1:515:124 2:540:12!text block not closed 3:515:124 "
-                           "4::!trailer not closed 5:515:124");
+  ASSERT_EQ(Render(list_),
+            "0::!block without basic header 1:515:124 2:540:12!text block not closed 3:515:124 "
+            "4::!trailer not closed 5:515:124");
   const std::size_t cut_at = 6 + headerless.size() + 4 + m1.size() + 2;
   const std::size_t trailer_at = cut_at + cut.size() + 4 + m1.size();
-  EXPECT_EQ(Pieces(list_), "6:" + headerless + "|" + std::to_string(cut_at) + ":" + cut.substr(0, cut.size() - 2) +
-                               "|" + std::to_string(trailer_at) + ":" + trailer);
+  EXPECT_EQ(Pieces(list_), "6:" + headerless + "|" + std::to_string(cut_at) + ":" +
+                               cut.substr(0, cut.size() - 2) + "|" + std::to_string(trailer_at) + ":" +
+                               trailer);
   for (const SwiftRawMessage& m : list_) EXPECT_FALSE(m.pieceTruncated);
   // Blocks read before the piece broke stay set.
   const SwiftRawMessage& broken = *list_.first()->next->next;
@@ -265,9 +271,13 @@ TEST_F(BlockParserTest, BraceThatOpensNoBlockStoresNothing) {
 
 TEST_F(BlockParserTest, BlockBufferHoldsFortyThousandAndOneCharacters) {
   const std::string frame = Text(":79:\r\n");  // "{4:\r\n:79:\r\n-}"
-  auto text_of = [&](std::size_t size) { return Text(":79:" + std::string(size - frame.size(), 'A') + "\r\n"); };
+  auto text_of = [&](std::size_t size) {
+    return Text(":79:" + std::string(size - frame.size(), 'A') + "\r\n");
+  };
   const std::string user_frame = "{3:{108:}}";
-  auto user_of = [&](std::size_t size) { return "{3:{108:" + std::string(size - user_frame.size(), 'U') + "}}"; };
+  auto user_of = [&](std::size_t size) {
+    return "{3:{108:" + std::string(size - user_frame.size(), 'U') + "}}";
+  };
   const std::string trailer_frame = "{5:{CHK:}}";
   auto trailer_of = [&](std::size_t size) {
     return "{5:{CHK:" + std::string(size - trailer_frame.size(), 'T') + "}}";
@@ -298,7 +308,8 @@ TEST_F(BlockParserTest, BlockBufferHoldsFortyThousandAndOneCharacters) {
     EXPECT_EQ(Render(list_), c.listed) << c.name;
     if (c.size == 0) continue;
     std::size_t longest = 0;
-    for (const auto* block : {&list_.first()->userHeaderBlock, &list_.first()->textBlock, &list_.first()->trailerBlock}) {
+    for (const auto* block :
+         {&list_.first()->userHeaderBlock, &list_.first()->textBlock, &list_.first()->trailerBlock}) {
       if (*block) longest = std::max(longest, (*block)->size());
     }
     EXPECT_EQ(longest, c.size) << c.name;
@@ -347,8 +358,9 @@ TEST_F(BlockParserTest, BrokenPiecesWithLimitAndFilter) {
   SplitOptions options;
   options.max_messages = 2;
   EXPECT_EQ(Split(file, options), 0);
-  EXPECT_EQ(Render(list_), "0:535:12!text block not closed 1:515:124 2:515:12!text block not closed "
-                           "3::1!text block missing 4:535:124");
+  EXPECT_EQ(Render(list_),
+            "0:535:12!text block not closed 1:515:124 2:515:12!text block not closed "
+            "3::1!text block missing 4:535:124");
   options.type_filter = {"515"};
   EXPECT_EQ(Split(file, options), 0);
   EXPECT_EQ(Render(list_), "0:515:124 1:515:12!text block not closed 2::1!text block missing 3:515:124");
@@ -522,7 +534,8 @@ TEST_F(BlockParserTest, EveryCutOfAFile) {
         }
         const std::string type = blocks.find('2') != std::string::npos ? part.type : "";
         add(type + ":" + blocks + (cut >= text_at + 3 ? "!text block not closed" : "!text block missing"));
-        pieces += (pieces.empty() ? "" : "|") + std::to_string(start) + ":" + trimmed(file.substr(start, cut - start));
+        pieces += (pieces.empty() ? "" : "|") + std::to_string(start) + ":" +
+                  trimmed(file.substr(start, cut - start));
         break;
       }
       complete = true;
@@ -533,7 +546,8 @@ TEST_F(BlockParserTest, EveryCutOfAFile) {
         add(part.type + ":" + (part.headers.size() == 3 ? "1234" : "124"));
         if (cut >= trailer + 3) {
           add(":!trailer not closed");
-          pieces += (pieces.empty() ? "" : "|") + std::to_string(trailer) + ":" + file.substr(trailer, cut - trailer);
+          pieces += (pieces.empty() ? "" : "|") + std::to_string(trailer) + ":" +
+                    file.substr(trailer, cut - trailer);
         }
         break;
       }

@@ -29,8 +29,8 @@ using Status = BlockSplitter::Status;
 
 // Everything of a record but its number.
 std::string Fingerprint(const SwiftRawMessage& m) {
-  std::string out = m.messageType + '|' + m.ltIdentifier + '|' + m.correspondentAddress + '|' + m.inputDate + '|' +
-                    std::to_string(m.startOffset) + '|' + std::to_string(m.textEndOffset) + '|' +
+  std::string out = m.messageType + '|' + m.ltIdentifier + '|' + m.correspondentAddress + '|' + m.inputDate +
+                    '|' + std::to_string(m.startOffset) + '|' + std::to_string(m.textEndOffset) + '|' +
                     std::to_string(m.trailerEndOffset) + '|' + std::to_string(m.length) + '|';
   for (const auto* block :
        {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock, &m.textBlock, &m.trailerBlock}) {
@@ -61,8 +61,8 @@ std::vector<std::string> SplitAtOnce(const std::string& input, const SplitOption
 
 // Feeds pieces of `piece` bytes and hands over after every `take_every`
 // pieces; checks that each hand-over holds FinalCount records numbered from 0.
-std::vector<std::string> SplitInPieces(const std::string& input, const SplitOptions& options, std::size_t piece,
-                                       std::size_t take_every, Status* status) {
+std::vector<std::string> SplitInPieces(const std::string& input, const SplitOptions& options,
+                                       std::size_t piece, std::size_t take_every, Status* status) {
   SwiftRawMessageList working;
   SwiftRawMessageList out;
   BlockSplitter splitter(working, options);
@@ -88,11 +88,12 @@ std::vector<std::string> SplitInPieces(const std::string& input, const SplitOpti
 }
 
 std::string KitchenSink() {
-  return "junk{\r\n" + Text(":20:H\r\n") + "\r\n" + Message("515") + "\r\n" + Trailer() + Basic() + Input("540") +
-         "{4:\r\n:20:A}\r\n" + Basic() + Output("598") + Text(":20:W\r\n:12:535\r\n:77E:\r\n:16R:GENL\r\n-\r\n") +
-         "{5:{CHK:X}{SYS:Y}}" + Basic() + "{3:{{}}}" + Message("103") + "{5:{CHK:1" + Message("535") + "{4:\r\n" +
-         Basic() + Input("103") + "{3:{108:" + Message("940") + "\r\n{\r\n" + Message("515") + "{1:F01X" +
-         Message("103") + Trailer() + "{2:" + Message("515") + "\r\n{5:{CHK:";
+  return "junk{\r\n" + Text(":20:H\r\n") + "\r\n" + Message("515") + "\r\n" + Trailer() + Basic() +
+         Input("540") + "{4:\r\n:20:A}\r\n" + Basic() + Output("598") +
+         Text(":20:W\r\n:12:535\r\n:77E:\r\n:16R:GENL\r\n-\r\n") + "{5:{CHK:X}{SYS:Y}}" + Basic() +
+         "{3:{{}}}" + Message("103") + "{5:{CHK:1" + Message("535") + "{4:\r\n" + Basic() + Input("103") +
+         "{3:{108:" + Message("940") + "\r\n{\r\n" + Message("515") + "{1:F01X" + Message("103") + Trailer() +
+         "{2:" + Message("515") + "\r\n{5:{CHK:";
 }
 
 TEST(BlockSplitterHandOver, PiecesAndHandOversGiveTheSameRecords) {

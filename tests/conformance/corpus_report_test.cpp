@@ -4,7 +4,10 @@
 // message the corpus believes valid is rejected, or one it marks invalid is
 // accepted, unless corpus_exceptions.tsv lists it with the reason (and a
 // listed message whose outcome changed is reported, so the list stays true).
-// Skipped when the corpus is absent.
+// The corpus beside the project is part of the test: without it the test
+// fails. The totals are pinned, so that a run that reads fewer files or
+// messages, or judges them differently, fails too; update them together with
+// the exceptions when the rule base changes on purpose.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -60,9 +63,19 @@ std::string FirstLine(const std::string& text) {
   return line.size() > 100 ? line.substr(0, 100) : line;
 }
 
+// Rows of PROVENANCE.tsv (one per file), and what the run over them gives:
+// messages of the types the rule base supports, and their verdicts.
+constexpr int kFiles = 388;
+constexpr int kChecked = 282;
+constexpr int kCheckedValid = 224;
+constexpr int kCheckedInvalid = 19;
+constexpr int kAccepted = 158;
+constexpr int kWarned = 0;
+constexpr int kRejected = 124;
+
 TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   struct stat info {};
-  if (stat(kCorpus.c_str(), &info) != 0) GTEST_SKIP() << "no corpus at " << kCorpus;
+  ASSERT_EQ(stat(kCorpus.c_str(), &info), 0) << "no corpus at " << kCorpus;
   parsertest::UseRules();
   SwiftParser parser;
   const std::map<std::string, Exception> exceptions = ReadExceptions();
@@ -72,9 +85,13 @@ TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   std::istringstream lines(testenv::ReadFile(kCorpus + "PROVENANCE.tsv"));
   std::string line;
   std::getline(lines, line);  // header
+  int files = 0;
+  int checkedValid = 0;
+  int checkedInvalid = 0;
   while (std::getline(lines, line)) {
     const std::vector<std::string> cells = SplitTabs(line);
     if (cells.size() < 9) continue;
+    ++files;
     const std::string& path = cells[0];
     const bool valid = cells[8].rfind("VALID", 0) == 0;
     const bool invalid = cells[8].rfind("INVALID", 0) == 0;
@@ -83,6 +100,8 @@ TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
     for (const SwiftParsedMessage& m : import.messages) {
       if (parser.FindRuleSet(m.messageType) == nullptr) continue;
       const std::string key = path + "#" + std::to_string(m.number);
+      checkedValid += valid ? 1 : 0;
+      checkedInvalid += invalid ? 1 : 0;
       TypeCount& count = counts[m.messageType];
       const bool rejected = m.loadError == 1;
       if (rejected) {
@@ -109,12 +128,22 @@ TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   for (const auto& [key, exception] : exceptions) {
     EXPECT_EQ(seen.count(key), 1u) << key << " is listed but was not parsed";
   }
+  TypeCount total;
   std::printf("%-6s %8s %8s %8s  %s\n", "type", "accepted", "warned", "rejected", "first rejection");
   for (const auto& [type, count] : counts) {
     std::printf("%-6s %8d %8d %8d  %s\n", type.c_str(), count.accepted, count.warned, count.rejected,
                 count.firstError.c_str());
+    total.accepted += count.accepted;
+    total.warned += count.warned;
+    total.rejected += count.rejected;
   }
-  EXPECT_FALSE(counts.empty());
+  EXPECT_EQ(files, kFiles);
+  EXPECT_EQ(total.accepted + total.warned + total.rejected, kChecked);
+  EXPECT_EQ(checkedValid, kCheckedValid);
+  EXPECT_EQ(checkedInvalid, kCheckedInvalid);
+  EXPECT_EQ(total.accepted, kAccepted);
+  EXPECT_EQ(total.warned, kWarned);
+  EXPECT_EQ(total.rejected, kRejected);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The arena behind frozen message records: alignment, chunk boundaries,
 // requests larger than a chunk, the bytes it reserves and, under
 // AddressSanitizer, that an overrun of one request is caught.
-#include "model/ModelArena.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "model/ModelArena.h"
 
 #ifdef QV_MODEL_ARENA_POISONED
 #include <sanitizer/asan_interface.h>

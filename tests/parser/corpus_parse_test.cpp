@@ -1,13 +1,15 @@
 // The public sample corpus: every file of MT103, MT940 and MT540 messages
-// that the corpus marks valid is parsed, and every message in it is accepted
-// by the shipped rule base, except the messages listed below with the
-// reason. The corpus beside the project is part of the test: without it the
-// test fails. The counts are pinned, so that a parse that silently reads
-// fewer files or messages fails too.
+// that the corpus marks valid is parsed, yields as many messages as the
+// corpus counts in it (files listed below with the reason excepted), and
+// every message is accepted by the shipped rule base, except the messages
+// listed below with the reason. The corpus beside the project is part of the
+// test: without it the test fails; the totals are pinned, so that a parse
+// that silently reads fewer files or messages fails too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,7 +26,8 @@ const std::string kCorpus = QV_SHARED_DIR "/corpus";
 
 struct Row {
   std::string path;
-  std::string category;
+  int messages = 0;   // as the corpus counts them
+  bool bare = false;  // a text block body without any block braces
 };
 
 std::vector<Row> ValidFiles() {
@@ -37,14 +40,27 @@ std::vector<Row> ValidFiles() {
     std::stringstream fields(line);
     std::string cell;
     while (std::getline(fields, cell, '\t')) cells.push_back(cell);
-    if (cells.size() < 9 || cells[8].rfind("VALID", 0) != 0) continue;
+    if (cells.size() < 13 || cells[8].rfind("VALID", 0) != 0) continue;
     const std::string& path = cells[0];
     if (path.rfind("MT103/", 0) == 0 || path.rfind("MT940/", 0) == 0 || path.rfind("MT540/", 0) == 0) {
-      rows.push_back({path, cells[8]});
+      rows.push_back({path, std::atoi(cells[10].c_str()), cells[12].rfind("bare block-4 body", 0) == 0});
     }
   }
   return rows;
 }
+
+// Files with headers of which the splitter reads fewer messages than the
+// corpus counts: the messages read, and why. (A bare text block body holds
+// no message for the splitter, which starts a message at "{1:".)
+const std::map<std::string, std::pair<std::size_t, std::string>> kPartlyRead = {
+    {"MT103/prowide-core__AbstractMtJsonTest.java_L418.fin", {0, "block 3 stands before block 2"}},
+    {"MT103/prowide-core__SwiftMessageJsonTest.java_L293.fin", {0, "block 3 stands before block 2"}},
+    {"MT103/prowide-core__SwiftMessageJsonTest.java_L559.fin", {0, "block 3 stands before block 2"}},
+    {"MT103/prowide-core__MT103ParserTest.java_L400.fin", {0, "a brace inside field 50K"}},
+    {"MT103/prowide-core__MtSwiftMessageJsonSchemaTest.java_L38.fin", {0, "block 5 is not closed"}},
+    {"MT103/prowide-core__MT103-out-ack.rje",
+     {11, "a stray brace after the text block of the 11th message takes in the two after it"}},
+};
 
 // "file#message number" of messages that samples call valid but that break the
 // standard; each rejection was checked by hand.
@@ -120,9 +136,11 @@ const std::map<std::string, std::string> kRejectedWithReason = {
 };
 
 // Valid files of the three types by PROVENANCE.tsv (66 MT940, 53 MT103, 2
-// MT540), and the messages of those types they hold.
+// MT540), 50 of them bare text block bodies; the messages read from the
+// others: the corpus counts 122, less those of kPartlyRead.
 constexpr std::size_t kValidFiles = 121;
-constexpr int kMessagesOfTheTypes = 0;
+constexpr int kBareFiles = 50;
+constexpr int kMessagesRead = 115;
 
 TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   struct stat info {};
@@ -131,8 +149,9 @@ TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   SwiftParser parser;
   const std::vector<Row> rows = ValidFiles();
   EXPECT_EQ(rows.size(), kValidFiles);
+  int bare = 0;
+  int read = 0;
   int accepted = 0;
-  int messages = 0;
   std::set<std::string> listedAndSeen;
   for (const Row& row : rows) {
     SwiftImport import;
@@ -142,9 +161,15 @@ TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
       ADD_FAILURE() << row.path << " was not parsed:" << log;
       continue;
     }
+    bare += row.bare ? 1 : 0;
+    const auto partly = kPartlyRead.find(row.path);
+    const std::size_t expected = row.bare                        ? 0
+                                 : partly != kPartlyRead.end() ? partly->second.first
+                                                               : static_cast<std::size_t>(row.messages);
+    EXPECT_EQ(import.messages.size(), expected) << row.path << " (the corpus counts " << row.messages << ")";
     for (const SwiftParsedMessage& m : import.messages) {
-      if (m.messageType != "MT103" && m.messageType != "MT940" && m.messageType != "MT540") continue;
-      ++messages;
+      EXPECT_EQ(m.messageType, row.path.substr(0, 5)) << row.path << "#" << m.number;
+      ++read;
       const std::string key = row.path + "#" + std::to_string(m.number);
       if (m.loadError != 1) {
         ++accepted;
@@ -161,9 +186,10 @@ TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   for (const auto& [key, reason] : kRejectedWithReason) {
     EXPECT_EQ(listedAndSeen.count(key), 1u) << key << " is listed (" << reason << ") but was not rejected";
   }
-  EXPECT_EQ(messages, kMessagesOfTheTypes);
-  std::printf("corpus: %zu valid files, %d messages of the types, %d accepted, %zu rejected as listed\n",
-              rows.size(), messages, accepted, listedAndSeen.size());
+  EXPECT_EQ(bare, kBareFiles);
+  EXPECT_EQ(read, kMessagesRead);
+  std::printf("corpus: %zu valid files (%d bare bodies), %d messages read, %d accepted, %zu rejected as listed\n",
+              rows.size(), bare, read, accepted, listedAndSeen.size());
 }
 
 }  // namespace

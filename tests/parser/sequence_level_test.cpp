@@ -30,7 +30,12 @@ RuleSetBuilder Nested(int depth) {
   b.Row({.id = 100, .tag = "20", .state = depth, .next = depth + 1, .level = depth});
   for (int k = depth; k >= 1; --k) {
     const int state = depth + 1 + (depth - k);
-    b.Row({.id = 200 + k, .tag = "16S", .state = state, .next = state + 1, .marker = "end", .level = k,
+    b.Row({.id = 200 + k,
+           .tag = "16S",
+           .state = state,
+           .next = state + 1,
+           .marker = "end",
+           .level = k,
            .contend = "L" + std::to_string(k)});
   }
   b.End(2 * depth + 1);
@@ -58,8 +63,8 @@ Parsed Parse(int depth) {
   CurrencyMap currencies;
   DecompositionBuffer buffer;
   const std::vector<std::string> generic;
-  TextBlockParser parser(
-      TextBlockParser::Context{rules.rules(), rules.type(), generic, currencies, settings, import, buffer, false});
+  TextBlockParser parser(TextBlockParser::Context{rules.rules(), rules.type(), generic, currencies, settings,
+                                                  import, buffer, false});
   Parsed parsed;
   parsed.message.SetBlockText(SwiftParsedMessage::kTextBlock, parsertest::TextBlock(NestedLines(depth)));
   parsed.result = parser.ParseTextBlock(parsed.message, parsed.message.TextBlockText(), 1);
@@ -96,7 +101,8 @@ TEST(SequenceLevels, ARowAtLevelTwentyRejectsTheMessage) {
   const Parsed p = Parse(20);
   EXPECT_EQ(p.result, -1);
   EXPECT_EQ(p.message.loadError, 1);
-  EXPECT_EQ(parsertest::CurrentError(p.message), "20|Error loading field in sub-sequence failed. Line :16R:L20");
+  EXPECT_EQ(parsertest::CurrentError(p.message),
+            "20|Error loading field in sub-sequence failed. Line :16R:L20");
   EXPECT_EQ(p.message.errorPosition, "(Line 20, Message 1). [FSM: Id=20, Status=20]");
 }
 

@@ -215,11 +215,12 @@ TEST_F(SwiftParserTest, AFailureInsideOneMessageRejectsItAndTheFileGoesOn) {
   EXPECT_TRUE(import.messages[0].items().empty());
   EXPECT_EQ(import.messages[1].messageType, "MT103");
   EXPECT_EQ(import.messages[1].loadError, 0);
-  ASSERT_EQ(import.logLines.size(), 1u);
+  const std::string hold = SettingsStore::Instance().GetString("DATABASE", "HoldFilePath") + "/x.fin_hold";
+  ASSERT_EQ(import.logLines.size(), 2u);
   const std::string expected = "Error parsing file. Can't open format file " + folder + "/SR21StateTable5.dat";
   EXPECT_EQ(import.logLines[0].rfind(expected, 0), 0u) << import.logLines[0];
+  EXPECT_EQ(import.logLines[1], "Write 1 rejected messages to hold file " + hold + ".");
   EXPECT_EQ(import.messages[0].errorText, import.logLines[0]);
-  const std::string hold = SettingsStore::Instance().GetString("DATABASE", "HoldFilePath") + "/x.fin_hold";
   EXPECT_EQ(testenv::ReadFile(hold), Message("540", parsertest::kMT540));
 }
 

@@ -123,7 +123,7 @@ TEST_F(ImportViewTest, ImportShowsStatusesCountsAndLogText) {
   host.calls.clear();
 
   EXPECT_EQ(view.Import(), -1);
-  EXPECT_EQ(Rows(view), (std::vector<std::string>{mixed_ + "|Loaded|3|1", empty_ + "|Loaded|0|0"}));
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{mixed_ + "|Loaded|3|1", empty_ + "|Loaded|1|1"}));
   ASSERT_EQ(view.ImportCount(), 2);
   EXPECT_EQ(view.LoadedImport(1)->fileName, mixed_);
   EXPECT_EQ(view.LoadedImport(1)->messages.size(), 3u);
@@ -235,8 +235,13 @@ TEST_F(ImportViewTest, BatchImportWritesItsLinesToBothLogs) {
 
   std::string errors;
   for (const std::string& line : view.LoadedImport(1)->logLines) errors += line + "\n";
+  // The box comes while the file is read, the file's lines after it.
+  errors += "Found no valid SWIFT message.\nFile does not look like a SWIFT file.\n";
+  EXPECT_EQ(view.LoadedImport(2)->logLines,
+            (std::vector<std::string>{"Message 1 at byte 0 is not a complete SWIFT message (block without basic "
+                                      "header) and was not parsed: {4:  :20:X  -}"}));
   for (const std::string& line : view.LoadedImport(2)->logLines) errors += line + "\n";
-  errors += "Found no valid SWIFT message.\nFile does not look like a SWIFT file.\nFatal error loading SWIFT file.\n";
+  errors += "Fatal error loading SWIFT file.\n";
   EXPECT_EQ(testenv::ReadFile("err.txt"), errors);
 
   std::string log = testenv::ReadFile("app.log");

@@ -225,23 +225,30 @@ TEST_F(ReleaseRoundTrip, SampleMessagesWalkThroughTheLoadedStateTables) {
   struct Sample {
     const char* type;
     const char* file;
-    const char* tree;  // "" to check acceptance only
+    const char* tree;  // the tags of the first text block, each sequence in brackets
   };
   const Sample samples[] = {
       {"MT540", "MT540/prowide-core__MT540Test.java_L31.fin",
        "GENL[16R 20C 23G 98C LINK[16R 20C 16S] 16S] TRADDET[16R 98A 98A 35B 16S] FIAC[16R 36B 97A 16S] "
        "SETDET[16R 22F SETPRTY[16R 95P 97A 16S] SETPRTY[16R 95P 97A 16S] SETPRTY[16R 95P 16S] 16S]"},
-      {"MT540", "MT540/prowide-core__MtSwiftMessageJsonSchemaTest.java_L327.fin", ""},
+      {"MT540", "MT540/prowide-core__MtSwiftMessageJsonSchemaTest.java_L327.fin",
+       "GENL[16R 20C 23G 98A LINK[16R 20C 16S] 16S] TRADDET[16R 98C 35B 16S] FIAC[16R 36B 97B 16S] "
+       "SETDET[16R 22F SETPRTY[16R 95Q 16S] SETPRTY[16R 95P 98A 16S] SETPRTY[16R 95P 16S] "
+       "SETPRTY[16R 95Q 98A 16S] SETPRTY[16R 95P 16S] 16S]"},
       {"MT103", "MT103/prowide-core__MT103ParserTest.java_L37.fin", "20 13C 23B 32A 33B 50A 53A 57A 59 70 71A"},
-      {"MT103", "MT103/goplasmatic-swiftmtmessage__comprehensive_demo.rs_L29.fin", ""},
-      {"MT103", "MT103/apache-camel__message2.txt", ""},
-      {"MT103", "MT103/prowide-core__SwiftWriterTest.java_L73.fin", ""},
+      {"MT103", "MT103/goplasmatic-swiftmtmessage__comprehensive_demo.rs_L29.fin",
+       "20 23B 32A 50K 59 70 71A"},
+      {"MT103", "MT103/apache-camel__message2.txt", "20 13C 23B 23E 32A 33B 50K 52A 53A 57A 59 71A 72"},
+      {"MT103", "MT103/prowide-core__SwiftWriterTest.java_L73.fin",
+       "20 13C 13C 23B 32A 33B 50K 52A 57A 59 70 71A"},
       // Each 61 starts a statement line (the walker has no rule for a 61 right after a 61).
       {"MT940", "MT940/prowide-core__MT940ParserTest.java_L34.fin", "20 25 28C 60F 61[61] 61[61] 61[61] 61[61] 61[61] 62F 86"},
-      {"MT940", "MT940/jejik-mt940__sparkasse.txt", ""},
-      {"MT940", "MT940/php-mt940__Rabo_sample3", ""},
-      {"MT940", "MT940/wolph-mt940_betterplace__sepa_mt9401.sta", ""},
-      {"MT940", "MT940/goplasmatic-swiftmtmessage__comprehensive_demo.rs_L318.fin", ""},
+      {"MT940", "MT940/jejik-mt940__sparkasse.txt", "20 25 28C 60F 61[61 86] 62F"},
+      {"MT940", "MT940/php-mt940__Rabo_sample3", "20 25 28C 60F 61[61 86] 61[61 86] 61[61 86] 61[61 86] 62F"},
+      {"MT940", "MT940/wolph-mt940_betterplace__sepa_mt9401.sta",
+       "20 25 28C 60F 61[61 86] 61[61 86] 61[61 86] 61[61 86] 61[61 86] 61[61 86] 61[61 86] 62F 64"},
+      {"MT940", "MT940/goplasmatic-swiftmtmessage__comprehensive_demo.rs_L318.fin",
+       "20 25 28C 60F 61[61 86] 61[61 86] 62F 64"},
   };
   std::map<std::string, std::map<int, std::vector<StateTableRow>>> tables;
   for (const std::string type : {"MT103", "MT940", "MT540"}) {
@@ -251,7 +258,7 @@ TEST_F(ReleaseRoundTrip, SampleMessagesWalkThroughTheLoadedStateTables) {
   }
   for (const Sample& sample : samples) {
     const std::string text = testenv::ReadFile(std::string(QV_SHARED_DIR) + "/corpus/" + sample.file);
-    if (text.empty()) GTEST_SKIP() << "corpus not found beside the project";
+    ASSERT_FALSE(text.empty()) << "no corpus file " << sample.file << " beside the project";
     // The first text block of the file.
     std::size_t start = text.find("{4:");
     if (start == std::string::npos) start = 0;  // a bare text block
@@ -260,9 +267,7 @@ TEST_F(ReleaseRoundTrip, SampleMessagesWalkThroughTheLoadedStateTables) {
     std::string tree;
     statewalk::Walker walker(tables[sample.type]);
     EXPECT_EQ(walker.Walk(statewalk::FieldsOf(block), &tree), "") << sample.file;
-    if (*sample.tree != '\0') {
-      EXPECT_EQ(tree, sample.tree) << sample.file;
-    }
+    EXPECT_EQ(tree, sample.tree) << sample.file;
   }
 }
 

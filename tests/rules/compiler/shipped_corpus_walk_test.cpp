@@ -3,6 +3,8 @@
 // through the derived state table of its type (tags, first-line patterns,
 // sequence markers). Known exceptions are listed with their reason; an
 // exception that starts to pass is reported too, so the list stays true.
+// The corpus beside the project is part of the test (without it the test
+// fails), and the number of messages walked is pinned.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -214,9 +216,15 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return cells;
 }
 
+// Messages (with blocks 2 and 4) of the files believed valid whose type the
+// release compiles, and the files among them; counted apart from this code
+// from PROVENANCE.tsv, the files and the rule source's type list.
+constexpr int kWalked = 245;
+constexpr std::size_t kWalkedFiles = 194;
+
 TEST(ShippedCorpusWalk, ValidSamplesOfCompiledTypesWalkThroughTheirStateTables) {
   const std::string provenance = testenv::ReadFile(kCorpus + "PROVENANCE.tsv");
-  if (provenance.empty()) GTEST_SKIP() << "corpus not found beside the project";
+  ASSERT_FALSE(provenance.empty()) << "no corpus at " << kCorpus;
   const rulec::CompiledRelease release = rulec::CompileRelease(rulec::ParseRuleFolder(kSourceFolder));
 
   // State tables by type, with each row's first-line pattern as the loader
@@ -236,6 +244,7 @@ TEST(ShippedCorpusWalk, ValidSamplesOfCompiledTypesWalkThroughTheirStateTables) 
   std::string line;
   std::getline(lines, line);  // header
   int walked = 0;
+  std::set<std::string> walkedFiles;
   std::set<std::string> failedFiles;
   while (std::getline(lines, line)) {
     const std::vector<std::string> cells = SplitTabs(line);
@@ -248,6 +257,7 @@ TEST(ShippedCorpusWalk, ValidSamplesOfCompiledTypesWalkThroughTheirStateTables) 
       statewalk::Walker walker(table->second);
       const std::string failure = walker.Walk(statewalk::FieldsOf(message.block), &tree);
       ++walked;
+      walkedFiles.insert(path);
       if (failure.empty()) continue;
       failedFiles.insert(path);
       if (kKnownExceptions.count(path) == 0) ADD_FAILURE() << path << " (" << message.type << "): " << failure;
@@ -256,7 +266,8 @@ TEST(ShippedCorpusWalk, ValidSamplesOfCompiledTypesWalkThroughTheirStateTables) 
   for (const auto& [path, reason] : kKnownExceptions) {
     EXPECT_EQ(failedFiles.count(path), 1u) << path << " now walks; remove it from the exceptions (" << reason << ")";
   }
-  EXPECT_GT(walked, 100);
+  EXPECT_EQ(walked, kWalked);
+  EXPECT_EQ(walkedFiles.size(), kWalkedFiles);
 }
 
 }  // namespace
