@@ -23,12 +23,13 @@ namespace {
 // The default input, split: worked out from the generator's file by a
 // separate script (blocks cut at "{1:", "{2:", "{3:", "{4:" ... "-}" and
 // "{5:"; a message's offset counts from 1 and points just after the "{" of
-// "{1:", its length runs to the end of block 5), not by the splitter.
+// "{1:", its length runs from there to the end of block 5), not by the
+// splitter.
 const bench::Figures kReference = {
     {"records", 100000},       {"broken", 0},              {"MT103", 33334},
     {"MT940", 33333},          {"MT540", 33333},           {"block1_bytes", 2900000},
     {"block2_bytes", 2100000}, {"block3_bytes", 2266712},  {"block4_bytes", 35088128},
-    {"block5_bytes", 2200000}, {"hash", 0x3cc8afe88fa8d532ULL},
+    {"block5_bytes", 2200000}, {"hash", 0x8250217b091ff9faULL},
 };
 
 bench::Figures Describe(const SwiftRawMessageList& list) {

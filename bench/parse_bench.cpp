@@ -14,12 +14,15 @@
 // Every parse is checked before any figure is printed: for the default input
 // against the pinned reference below, for another file against the first
 // parse. Rule files: $QV_RULE_DIR, else the build tree's compiled rule base.
-// The settings profile is a fresh temporary folder (XDG_CONFIG_HOME).
+// The settings profile is a fresh temporary folder (XDG_CONFIG_HOME), removed
+// at the end.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BenchUtil.h"
@@ -33,11 +36,17 @@ namespace {
 // (sequences and fields), lines and attributes of all trees, log lines, and
 // a hash of every message's number, type, verdict, error text and tree
 // (tags, levels, sequence names, qualifiers, line values, attribute numbers,
-// types and values) in file order.
+// types and values) in file order. The sequence, field and line counts follow
+// from the generator by hand: per MT103 9 fields on 13 lines; per MT540 6
+// sequences, 22 fields on 23 lines; per MT940 6 fields and, for each of its
+// 99,728 statement lines in all, a sequence of two fields, a line each. The
+// attribute count and the hash are those of the parse before the streaming
+// import (commit f414aba) and after it, which agree.
 const bench::Figures kReference = {
-    {"messages", 100000}, {"parsed", 100000}, {"rejected", 0},  {"MT103", 33334}, {"MT940", 33333},
-    {"MT540", 33333},     {"items", 0},       {"sequences", 0}, {"fields", 0},    {"lines", 0},
-    {"attributes", 0},    {"log_lines", 0},   {"hash", 0x0ULL},
+    {"messages", 100000},      {"parsed", 100000},     {"rejected", 0},        {"MT103", 33334},
+    {"MT940", 33333},          {"MT540", 33333},       {"items", 1732512},     {"sequences", 299726},
+    {"fields", 1432786},       {"lines", 1599455},     {"attributes", 2931152}, {"log_lines", 0},
+    {"hash", 0x4d83f85b35609169ULL},
 };
 
 struct Tally {
@@ -125,6 +134,12 @@ void UseShippedRules() {
     std::perror(profile.c_str());
     std::exit(2);
   }
+  static std::string kept;
+  kept = profile;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(kept, ignored);
+  });
   setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
   setenv("XDG_DATA_HOME", profile.c_str(), 1);
   std::string rules = platform::Env("QV_RULE_DIR");
@@ -240,8 +255,10 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::vector<ChildResult> results;
   for (const int threads : threadCounts) {
-    const std::string command = "'" + SelfPath() + "' --child=1 --threads=" + std::to_string(threads) +
-                                " --runs=" + std::to_string(runs) + " '" + input.path + "'";
+    std::string command = "'";
+    command += SelfPath();
+    command += "' --child=1 --threads=" + std::to_string(threads) + " --runs=" + std::to_string(runs) + " '";
+    command += input.path + "'";
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) {
       std::perror("popen");

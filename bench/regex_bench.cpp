@@ -12,6 +12,7 @@
 // loop's last answer is checked again before the figures are printed, and a
 // wrong one fails the program without them.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +129,7 @@ double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v
 // Holds the figures back until every timed loop's answer was checked.
 class HeldReporter : public benchmark::ConsoleReporter {
  public:
+  HeldReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override { held_.push_back(runs); }
   void Release() {
     for (const std::vector<Run>& runs : held_) ConsoleReporter::ReportRuns(runs);

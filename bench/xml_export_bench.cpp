@@ -124,9 +124,11 @@ std::vector<SwiftParsedMessage> Messages() {
   return messages;
 }
 
+// Element counts by hand (above); size and hash of the file as written on
+// 2026-12-13 and read through: the frame and the first messages checked by eye.
 const bench::Figures kReference = {
-    {"messages", 100000},    {"sequences", 350000}, {"fields", 1100000}, {"lines", 1350000},
-    {"attributes", 2050000}, {"bytes", 0},          {"hash", 0x0ULL},
+    {"messages", 100000},    {"sequences", 350000},  {"fields", 1100000},          {"lines", 1350000},
+    {"attributes", 2050000}, {"bytes", 400683419}, {"hash", 0x005eb9c4047ea976ULL},
 };
 
 std::uint64_t Count(std::string_view text, std::string_view what) {

@@ -91,7 +91,11 @@ void CheckList(const SwiftRawMessageList& list, const SplitOptions& options, std
     Check(static_cast<std::size_t>(m.startOffset + m.length) <= bytes.size());
     if (!options.replace) {
       Check(m.basicHeaderBlock->substr(0, 3) == "{1:" && m.basicHeaderBlock->back() == '}');
-      Check(m.textBlock->substr(0, 3) == "{4:" && m.textBlock->substr(m.textBlock->size() - 2) == "-}");
+      // The wrapper removal cuts from the first ":20:", which may be the one
+      // in "{4:20:".
+      const std::size_t head = options.remove_wrapper ? 2 : 3;
+      Check(m.textBlock->substr(0, head) == std::string_view("{4:", head) &&
+            m.textBlock->substr(m.textBlock->size() - 2) == "-}");
       if (m.trailerBlock) Check(m.trailerBlock->substr(0, 3) == "{5:" && m.trailerBlock->back() == '}');
       for (const auto* block : {&m.basicHeaderBlock, &m.applicationHeaderBlock, &m.userHeaderBlock,
                                 &m.textBlock, &m.trailerBlock}) {

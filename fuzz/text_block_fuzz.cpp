@@ -6,8 +6,8 @@
 // must read the same once frozen.
 //
 // Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/
-// (the build tree's compiled rule base). The settings profile and the logs go
-// to the target's private folder.
+// (the build tree's compiled rule base). The settings profile lies in the
+// target's private folder (FuzzScratch.h); the log goes nowhere.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

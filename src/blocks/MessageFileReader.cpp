@@ -10,6 +10,16 @@
 
 #include "base/SException.h"
 
+namespace {
+
+// Reading message files has always been the block parser's part: its errors
+// keep the module name that users, logs and batch error files show.
+[[noreturn]] void Fail(const std::string& message, int line) {
+  throw SException(message, "BlockParser", line);
+}
+
+}  // namespace
+
 MessageFileReader::MessageFileReader(const SplitOptions& options) : options_(options) {}
 
 MessageFileReader::~MessageFileReader() { Close(); }
@@ -35,13 +45,13 @@ void MessageFileReader::Open(const std::string& path) {
     Reset();
     if (!buffer_) buffer_.reset(new char[kReadSize]);
   } catch (const std::bad_alloc&) {
-    THROW_SEXCEPTION("Can't allocate memory.");
+    Fail("Can't allocate memory.", __LINE__);
   }
   from_text_ = false;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     input_done_ = handed_over_ = true;
-    THROW_SEXCEPTION("Can't open SWIFT file " + path);
+    Fail("Can't open SWIFT file " + path, __LINE__);
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -50,7 +60,7 @@ void MessageFileReader::OpenText(std::string_view bytes) {
   try {
     Reset();
   } catch (const std::bad_alloc&) {
-    THROW_SEXCEPTION("Can't allocate memory.");
+    Fail("Can't allocate memory.", __LINE__);
   }
   from_text_ = true;
   text_ = bytes;
@@ -64,7 +74,7 @@ bool MessageFileReader::Next(SwiftRawMessageList& out, int wanted) {
     while (!input_done_ && splitter_->FinalCount() < at_least) ReadMore();
     splitter_->TakeFinal(out);
   } catch (const std::bad_alloc&) {
-    THROW_SEXCEPTION("Can't allocate memory.");
+    Fail("Can't allocate memory.", __LINE__);
   }
   if (!input_done_) return true;
   handed_over_ = true;
@@ -87,7 +97,7 @@ void MessageFileReader::ReadMore() {
       const int error = errno;
       Close();
       input_done_ = handed_over_ = true;
-      THROW_SEXCEPTION(std::string("Error while parsing SWIFT file: ") + std::strerror(error));
+      Fail(std::string("Error while parsing SWIFT file: ") + std::strerror(error), __LINE__);
     }
     size = static_cast<std::size_t>(got);
     data = buffer_.get();

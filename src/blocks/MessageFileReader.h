@@ -26,10 +26,11 @@
 // meanwhile; it is closed at the end and by the destructor. Memory: one read
 // buffer and the message in hand; all else goes to the caller.
 //
-// Failures raise SException: "Can't open SWIFT file <path>", "Error while
-// parsing SWIFT file: <system error text>" when reading fails, "Can't
-// allocate memory."; a failing field-replacement pattern is shown and its
-// RegexError passed on. Single-threaded; not copyable.
+// Failures raise SException (module BlockParser, as ever for reading message
+// files): "Can't open SWIFT file <path>", "Error while parsing SWIFT file:
+// <system error text>" when reading fails, "Can't allocate memory."; a
+// failing field-replacement pattern is shown and its RegexError passed on.
+// After a failure Next returns false. Single-threaded; not copyable.
 #pragma once
 
 #include <cstddef>

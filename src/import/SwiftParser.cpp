@@ -14,6 +14,7 @@
 #include "base/AppLog.h"
 #include "base/MessageBox.h"
 #include "base/OutputCapture.h"
+#include "base/PageMemory.h"
 #include "base/SException.h"
 #include "base/TempFiles.h"
 #include "blocks/BlockParser.h"
@@ -274,8 +275,13 @@ bool SwiftParser::Run::Consume(Job& job) {
     if (sink->Consume(import_, chunk) == ImportSink::Result::kStopImport) goOn = false;
   }
   if (run_.keepMessages) {
-    import_.messages.reserve(import_.messages.size() + chunk.messages.size());
-    for (SwiftParsedMessage& m : chunk.messages) import_.messages.push_back(std::move(m));
+    std::vector<SwiftParsedMessage>& kept = import_.messages;
+    if (kept.capacity() < kept.size() + chunk.messages.size()) {
+      // Doubling, so a large import moves each message a few times at most.
+      kept.reserve(std::max(kept.size() + chunk.messages.size(), 2 * kept.capacity()));
+      pagememory::AdviseHugePages(kept.data(), kept.capacity() * sizeof(SwiftParsedMessage));
+    }
+    for (SwiftParsedMessage& m : chunk.messages) kept.push_back(std::move(m));
   }
   if (parser_.progress_) {
     parser_.progress_(ParseProgress{import_.messageCount, import_.errorCount, source_.BytesRead(), fileSize_});

@@ -576,7 +576,7 @@ TEST_F(BlockParserTest, PartsArgumentListAndFileErrors) {
     ADD_FAILURE() << "no exception";
   } catch (const SException& e) {
     EXPECT_EQ(e.Message(), "Can't open SWIFT file " + folder + "/missing.fin");
-    EXPECT_EQ(e.Module(), "MessageFileReader");
+    EXPECT_EQ(e.Module(), "BlockParser");
   }
   EXPECT_EQ(list_.count(), 0);  // cleared first
   try {

@@ -66,12 +66,12 @@ std::string FirstLine(const std::string& text) {
 // Rows of PROVENANCE.tsv (one per file), and what the run over them gives:
 // messages of the types the rule base supports, and their verdicts.
 constexpr int kFiles = 388;
-constexpr int kChecked = 282;
-constexpr int kCheckedValid = 224;
+constexpr int kChecked = 299;
+constexpr int kCheckedValid = 240;
 constexpr int kCheckedInvalid = 19;
-constexpr int kAccepted = 158;
+constexpr int kAccepted = 169;
 constexpr int kWarned = 0;
-constexpr int kRejected = 124;
+constexpr int kRejected = 130;
 
 TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   struct stat info {};

@@ -49,17 +49,13 @@ std::vector<Row> ValidFiles() {
   return rows;
 }
 
-// Files with headers of which the splitter reads fewer messages than the
-// corpus counts: the messages read, and why. (A bare text block body holds
-// no message for the splitter, which starts a message at "{1:".)
+// Files with headers of which fewer messages are parsed than the corpus
+// counts: the messages parsed, and why. (A bare text block body holds no
+// message for the splitter, which starts a message at "{1:".) A message
+// whose blocks are broken is reported and held, not parsed; a service message
+// before a message counts as a message number of its own.
 const std::map<std::string, std::pair<std::size_t, std::string>> kPartlyRead = {
-    {"MT103/prowide-core__AbstractMtJsonTest.java_L418.fin", {0, "block 3 stands before block 2"}},
-    {"MT103/prowide-core__SwiftMessageJsonTest.java_L293.fin", {0, "block 3 stands before block 2"}},
-    {"MT103/prowide-core__SwiftMessageJsonTest.java_L559.fin", {0, "block 3 stands before block 2"}},
-    {"MT103/prowide-core__MT103ParserTest.java_L400.fin", {0, "a brace inside field 50K"}},
-    {"MT103/prowide-core__MtSwiftMessageJsonSchemaTest.java_L38.fin", {0, "block 5 is not closed"}},
-    {"MT103/prowide-core__MT103-out-ack.rje",
-     {11, "a stray brace after the text block of the 11th message takes in the two after it"}},
+    {"MT103/prowide-core__MT103ParserTest.java_L400.fin", {0, "a brace inside field 50K breaks the only message"}},
 };
 
 // "file#message number" of messages that samples call valid but that break the
@@ -71,11 +67,11 @@ const std::map<std::string, std::string> kRejectedWithReason = {
      "13C time 123123123 has nine digits where 4!n stands"},
     {"MT103/prowide-core__MT103ParserTest.java_L475.fin#1",
      "the closing -} stands on the line of 71A"},
-    {"MT103/prowide-core__MtSwiftMessageTest.java_L114.fin#1",
+    {"MT103/prowide-core__MtSwiftMessageTest.java_L114.fin#2",
      "mandatory 23B missing"},
     {"MT103/prowide-core__MtSwiftMessageTest.java_L33.fin#1",
      "mandatory 23B missing, -} on the line of 32A"},
-    {"MT103/prowide-core__MtSwiftMessageTest.java_L76.fin#1",
+    {"MT103/prowide-core__MtSwiftMessageTest.java_L76.fin#2",
      "mandatory 23B missing, -} on the line of 32A"},
     {"MT103/prowide-core__MurMessageComparatorTest.java_L37.fin#1",
      "text block holds field 20 only"},
@@ -91,19 +87,19 @@ const std::map<std::string, std::string> kRejectedWithReason = {
      "72 right after 20: 23B, 32A, 50a, 59a, 71A missing"},
     {"MT103/prowide-core__SwiftMessageComparatorTest.java_L313.fin#1",
      "72 right after 20: 23B, 32A, 50a, 59a, 71A missing"},
-    {"MT103/prowide-core__SwiftMessageTest.java_L347.fin#1",
+    {"MT103/prowide-core__SwiftMessageTest.java_L347.fin#2",
      "empty text block"},
     {"MT103/prowide-core__SwiftMessageTest.java_L398.fin#1",
      "a securities text block (16R:GENL) under an MT103 header"},
-    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L240.fin#1",
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L240.fin#2",
      "text block holds field 20 only"},
-    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L250.fin#1",
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L250.fin#2",
      "mandatory 23B missing"},
-    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L553.fin#1",
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L553.fin#2",
      "mandatory 20 missing"},
-    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L573.fin#1",
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L573.fin#2",
      "mandatory 23B missing"},
-    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L620.fin#1",
+    {"MT103/prowide-core__SwiftMessageUtilsTest.java_L620.fin#2",
      "text block holds field 20 only"},
     {"MT940/jejik-mt940__ing-dos.txt#1",
      "61: blank inside the 3!c transaction type"},
@@ -137,10 +133,10 @@ const std::map<std::string, std::string> kRejectedWithReason = {
 
 // Valid files of the three types by PROVENANCE.tsv (66 MT940, 53 MT103, 2
 // MT540), 50 of them bare text block bodies; the messages read from the
-// others: the corpus counts 122, less those of kPartlyRead.
+// others: the corpus counts 122, less the one of kPartlyRead.
 constexpr std::size_t kValidFiles = 121;
 constexpr int kBareFiles = 50;
-constexpr int kMessagesRead = 115;
+constexpr int kMessagesRead = 121;
 
 TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   struct stat info {};
@@ -155,17 +151,18 @@ TEST(CorpusParse, ValidMessagesOfTheShippedTypesAreAccepted) {
   std::set<std::string> listedAndSeen;
   for (const Row& row : rows) {
     SwiftImport import;
-    if (parser.ParseFile(import, kCorpus + "/" + row.path) != 0) {
+    const auto partly = kPartlyRead.find(row.path);
+    const std::size_t expected = row.bare                        ? 0
+                                 : partly != kPartlyRead.end() ? partly->second.first
+                                                               : static_cast<std::size_t>(row.messages);
+    // A file without any message fails ("Found no valid SWIFT message").
+    if (parser.ParseFile(import, kCorpus + "/" + row.path) != 0 && expected != 0) {
       std::string log;
       for (const std::string& line : import.logLines) log += "\n  " + line;
       ADD_FAILURE() << row.path << " was not parsed:" << log;
       continue;
     }
     bare += row.bare ? 1 : 0;
-    const auto partly = kPartlyRead.find(row.path);
-    const std::size_t expected = row.bare                        ? 0
-                                 : partly != kPartlyRead.end() ? partly->second.first
-                                                               : static_cast<std::size_t>(row.messages);
     EXPECT_EQ(import.messages.size(), expected) << row.path << " (the corpus counts " << row.messages << ")";
     for (const SwiftParsedMessage& m : import.messages) {
       EXPECT_EQ(m.messageType, row.path.substr(0, 5)) << row.path << "#" << m.number;
