@@ -53,6 +53,7 @@ std::int64_t FileSizeOf(const std::string& path) {
 
 // The raw text of a message that is not parsed, for the hold file.
 std::string RawTextOf(const SwiftRawMessage& raw) {
+  if (raw.broken) return std::string(raw.pieceText);
   std::string text;
   for (const auto* block : {&raw.basicHeaderBlock, &raw.applicationHeaderBlock, &raw.userHeaderBlock,
                             &raw.textBlock, &raw.trailerBlock}) {
