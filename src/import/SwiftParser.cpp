@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -19,7 +20,7 @@
 #include "base/TempFiles.h"
 #include "blocks/BlockParser.h"
 #include "import/HoldFileSink.h"
-#include "import/RawMessageSource.h"
+#include "blocks/MessageFileReader.h"
 #include "rules/RuleSet.h"
 
 namespace {
@@ -81,7 +82,7 @@ struct RawLists {
 // One parse of one file: the reader, the chunks in flight and the workers.
 class SwiftParser::Run {
  public:
-  Run(SwiftParser& parser, SwiftImport& import, const ImportRun& run, RawMessageSource& source,
+  Run(SwiftParser& parser, SwiftImport& import, const ImportRun& run, MessageFileReader& source,
       std::int64_t fileSize)
       : parser_(parser), import_(import), run_(run), source_(source), fileSize_(fileSize) {}
 
@@ -115,9 +116,12 @@ class SwiftParser::Run {
   SwiftParser& parser_;
   SwiftImport& import_;
   const ImportRun& run_;
-  RawMessageSource& source_;
+  MessageFileReader& source_;
   std::int64_t fileSize_;
   std::deque<std::pair<std::shared_ptr<SwiftRawMessageList>, const SwiftRawMessage*>> pending_;
+  // Rule sets found so far, by type and cancelled type: most messages find
+  // theirs here without the cache's lock.
+  std::map<std::pair<std::string, std::string>, const CachedRuleSet*> resolved_;
   bool sourceDone_ = false;
   int nextNumber_ = 1;
 
@@ -170,8 +174,13 @@ void SwiftParser::Run::Resolve(Job& job) {
     const std::string cancelled = IsCancellationType(type) ? CancelledTypeOf(*raw.textBlock) : std::string();
     whyNot = UnvalidatableCancelledTypeReason(cancelled);
     if (!whyNot.empty()) continue;
+    if (auto known = resolved_.find({type, cancelled}); known != resolved_.end()) {
+      job.entries[i] = known->second;
+      continue;
+    }
     try {
       job.entries[i] = cache.Find(type, cancelled);
+      if (job.entries[i] != nullptr) resolved_.emplace(std::make_pair(type, cancelled), job.entries[i]);
       if (job.entries[i] == nullptr && !cancelled.empty() && cache.Find(type, std::string()) != nullptr) {
         whyNot = "Field 11S names message type " + cancelled +
                  ", which the rule base does not support, so the message cannot be validated.";
@@ -458,7 +467,7 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path, const I
   const std::string input = PrepareInput(import, path);
   if (input.empty()) return -1;
   const SplitOptions options = SplitOptionsForFile();
-  RawMessageSource source(options);
+  MessageFileReader source(options);
   source.Open(input);
 
   const std::string holdPath = settings_.batchMode && !settings_.batchHoldPath.empty()
@@ -475,7 +484,7 @@ int SwiftParser::ParseFile(SwiftImport& import, const std::string& path, const I
   try {
     Run parse(*this, import, withHold, source, FileSizeOf(input));
     result = parse.Go();
-    if (result == 0 && source.NoValidMessage()) {
+    if (result == 0 && source.status() == BlockSplitter::Status::kNoValidMessage) {
       ShowMessage(BlockParser::kNoValidMessageText, msgbox::kIconWarning);
       result = -1;
     }

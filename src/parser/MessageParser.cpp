@@ -60,11 +60,6 @@ int MessageParser::ParseTextBlock(SwiftImport& import, SwiftParsedMessage& messa
   return TextBlockParserOf(entry, import).ParseTextBlock(message, textBlock, messageNumber);
 }
 
-void MessageParser::Reject(SwiftImport& into, SwiftParsedMessage& message, const std::string& text) {
-  // Like a block check's error: the message's current error and a log line.
-  RecordBlockError(message, into, text, 1, std::string());
-}
-
 void MessageParser::Parse(SwiftImport& into, const SwiftRawMessage& raw, int number, const CachedRuleSet* entry,
                           const std::string& whyNot, const std::shared_ptr<MessageStorage>& storage) {
   const int rejectedBefore = into.errorCount;
@@ -87,7 +82,8 @@ void MessageParser::Parse(SwiftImport& into, const SwiftRawMessage& raw, int num
     SwiftParsedMessage& message = begin();
     message.UseBuffers(std::move(treeBuffers_));
     if (entry == nullptr) {
-      Reject(into, message, whyNot);
+      // Like a block check's error: the message's current error and a log line.
+      RecordBlockError(message, into, whyNot, 1, std::string());
     } else if (RunLineEndCheck(message, into, blockChecks_) && message.loadError != 1) {
       TextBlockParserOf(*entry, into).ParseTextBlock(message, message.TextBlockText(), number);
     }
@@ -100,19 +96,15 @@ void MessageParser::Parse(SwiftImport& into, const SwiftRawMessage& raw, int num
     // SException, a failing rule pattern, ...: the half-built tree goes, the
     // message stays, rejected with the reason.
     into.messages.resize(slot);
+    into.errorCount = rejectedBefore;  // the message is counted once, below
     const std::string text = std::string("Error parsing file. ") + e.what();
-    into.logLines.push_back(text);
     try {
       SwiftParsedMessage& message = begin();
-      MessageError error;
-      error.severity = 1;
-      error.line = 1;
-      error.text = text;
-      error.position = text;
-      message.RecordError(std::move(error));
+      RecordBlockError(message, into, text, 1, std::string());
       message.Freeze();
     } catch (const std::exception&) {
       into.messages.resize(slot);
+      into.logLines.push_back(text);
     }
   }
   ++into.messageCount;

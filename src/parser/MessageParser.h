@@ -49,7 +49,6 @@ class MessageParser {
 
  private:
   TextBlockParser& TextBlockParserOf(const CachedRuleSet& entry, SwiftImport& import);
-  void Reject(SwiftImport& into, SwiftParsedMessage& message, const std::string& text);
 
   const RuleBase& ruleBase_;
   const ParserSettings& settings_;
