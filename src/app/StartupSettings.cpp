@@ -36,6 +36,13 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
   }
   setIfMissing("PARSER", "StandardsRelease", "SR21");
+  // The network does not reject the qualifiers of one generic field in
+  // another order, but it does reject bad amounts: order errors are ignored
+  // and the amount checks are on.
+  setIfMissing("PARSER", "IgnoreOrderErrors", "1");
+  setIfMissing("PARSER", "CheckCurrencyCodes", "1");
+  setIfMissing("PARSER", "CheckDecimalPlaces", "1");
+  setIfMissing("PARSER", "CheckLengthOfNumberFields", "1");
   // The shipped rule base is the rule files; a format database is optional.
   if (!s.Has("APPLICATION", "FormatDataBase")) {
     s.SetInt("APPLICATION", "FormatDataBase", 0);

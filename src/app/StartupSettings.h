@@ -12,8 +12,9 @@ namespace startup {
 std::string FindShareFolder();
 
 // Fresh profile (no InstallDirectory): writes InstallDirectory,
-// PathToRuleFiles, StandardsRelease "SR21", FormatDataBase 0 (the shipped
-// rule files), LogFile, HoldFilePath, XmlExportPath (<data>/xml) and
+// PathToRuleFiles, StandardsRelease "SR21", IgnoreOrderErrors 1, the three
+// amount checks (CheckCurrencyCodes, CheckDecimalPlaces,
+// CheckLengthOfNumberFields) 1, FormatDataBase 0 (the shipped rule files), LogFile, HoldFilePath, XmlExportPath (<data>/xml) and
 // XmlFileExtension "xml", each only where it is missing, and creates the
 // data folders they name. Returns true when it wrote anything.
 bool WriteFirstStartEntries(const std::string& shareFolder);

@@ -461,6 +461,7 @@ void BlockSplitter::ApplyReplacement(SwiftRawMessage& message) {
 void BlockSplitter::RemoveWrapper(SwiftRawMessage& message) {
   std::string type;
   if (!message.textBlock || !blocktransform::WrappedMessageType(*message.textBlock, &type)) return;
+  const bool tradeEnvelope = message.messageType == "798";
   message.messageType = type;
   if (message.applicationHeaderBlock && message.applicationHeaderBlock->size() >= 7) {
     std::string header(*message.applicationHeaderBlock);
@@ -468,7 +469,7 @@ void BlockSplitter::RemoveWrapper(SwiftRawMessage& message) {
     message.applicationHeaderBlock = Keep(header);
   }
   std::string unwrapped;
-  if (blocktransform::RemoveWrapperFields(*message.textBlock, &unwrapped)) {
+  if (blocktransform::RemoveWrapperFields(*message.textBlock, &unwrapped, tradeEnvelope)) {
     message.textBlock = Keep(unwrapped);
   }
 }

@@ -103,7 +103,7 @@ bool WrappedMessageType(std::string_view text_block, std::string* type) {
   return true;
 }
 
-bool RemoveWrapperFields(std::string_view text_block, std::string* out) {
+bool RemoveWrapperFields(std::string_view text_block, std::string* out, bool envelope_lines) {
   const std::size_t p20 = text_block.find(":20:");
   const std::size_t p12 = text_block.find(":12:");
   const std::size_t p77 = text_block.find(":77E:");
@@ -119,10 +119,19 @@ bool RemoveWrapperFields(std::string_view text_block, std::string* out) {
   const std::size_t rest = p77 + 5;
   const std::size_t lf = text_block.find('\n', rest);
   const std::size_t colon = text_block.find(':', rest);
-  if (lf != std::string_view::npos && (colon == std::string_view::npos || lf < colon)) {
-    cut.push_back({p77, lf + 1});
-  } else {
-    cut.push_back({p77, rest});
+  std::size_t inner = rest;
+  if (lf != std::string_view::npos && (colon == std::string_view::npos || lf < colon)) inner = lf + 1;
+  cut.push_back({p77, inner});
+  if (envelope_lines) {
+    // The index (27A) and the customer reference (21A) belong to the
+    // envelope, not to the message it carries.
+    for (const std::string_view tag : {std::string_view(":27A:"), std::string_view(":21A:")}) {
+      if (text_block.substr(inner, tag.size()) != tag) break;
+      const std::size_t end = text_block.find('\n', inner);
+      if (end == std::string_view::npos) break;
+      cut.push_back({inner, end + 1});
+      inner = end + 1;
+    }
   }
   const std::string unwrapped = Without(text_block, std::move(cut));
   if (!ReplaceAll(unwrapped, "-\r\n-}", "-}", out)) *out = unwrapped;

@@ -41,7 +41,8 @@ bool WrappedMessageType(std::string_view text_block, std::string* type);
 // order: the lines of ":20:" and ":12:" (up to and including their line feed),
 // ":77E:" with the rest of its line when a line feed comes before any further
 // ":", else ":77E:" alone; then every "-\r\n-}" becomes "-}". A line without
-// a line feed stays.
-bool RemoveWrapperFields(std::string_view text_block, std::string* out);
+// a line feed stays. With envelope_lines (the trade envelope of 798) a ":27A:"
+// line and then a ":21A:" line that open the inner message go as well.
+bool RemoveWrapperFields(std::string_view text_block, std::string* out, bool envelope_lines = false);
 
 }  // namespace blocktransform

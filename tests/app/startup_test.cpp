@@ -3,6 +3,7 @@
 #include "base/AppColors.h"
 #include "app/Application.h"
 #include "base/Platform.h"
+#include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
 #include "app/StartupSettings.h"
 #include "base/SException.h"
@@ -23,6 +24,11 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
   EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), platform::DataFolder());
   EXPECT_EQ(s.GetString("DATABASE", "HoldFilePath"), platform::DataFolder() + "/hold/");
   EXPECT_TRUE(platform::IsFolder(platform::DataFolder() + "/hold"));
+  // Qualifier order is not held against a message; bad amounts are.
+  EXPECT_TRUE(settings::IgnoreOrderErrors());
+  EXPECT_TRUE(settings::CheckCurrencyCodes());
+  EXPECT_TRUE(settings::CheckDecimalPlaces());
+  EXPECT_TRUE(settings::CheckLengthOfNumberFields());
   // A profile with an installation folder is left alone.
   s.SetString("PARSER", "StandardsRelease", "SR20");
   EXPECT_FALSE(startup::WriteFirstStartEntries(share));
@@ -32,8 +38,10 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
 TEST(Startup, FirstStartKeepsValuesTheUserSet) {
   SettingsStore& s = SettingsStore::Instance();
   s.SetString("APPLICATION", "LogFile", "/var/log/mine");
+  s.SetString("PARSER", "CheckDecimalPlaces", "0");
   startup::WriteFirstStartEntries("");
   EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), "/var/log/mine");
+  EXPECT_FALSE(settings::CheckDecimalPlaces());
   EXPECT_FALSE(s.Has("APPLICATION", "InstallDirectory"));
 }
 

@@ -64,6 +64,28 @@ TEST(BlockTransforms, WrapperFieldRemoval) {
   }
 }
 
+TEST(BlockTransforms, TradeEnvelopeLinesGoWithThe798Wrapper) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"{4:\r\n:20:W\r\n:12:700\r\n:77E:\r\n:27A:2/2\r\n:21A:CUST1\r\n:27:1/1\r\n-}", "{4:\r\n:27:1/1\r\n-}"},
+      {"{4:\r\n:20:W\r\n:12:700\r\n:77E::27A:1/1\r\n:21A:C\r\n:20:X\r\n-}", "{4:\r\n:20:X\r\n-}"},
+      // Only where they open the inner message, and only in that order.
+      {"{4:\r\n:20:W\r\n:12:700\r\n:77E:\r\n:21A:C\r\n:27A:1/1\r\n-}", "{4:\r\n:21A:C\r\n:27A:1/1\r\n-}"},
+      {"{4:\r\n:20:W\r\n:12:700\r\n:77E:\r\n:27:1/1\r\n:27A:1/1\r\n-}", "{4:\r\n:27:1/1\r\n:27A:1/1\r\n-}"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_TRUE(RemoveWrapperFields(c.in, &out, true)) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  // Other wrappers keep them.
+  std::string out;
+  ASSERT_TRUE(RemoveWrapperFields("{4:\r\n:20:W\r\n:12:700\r\n:77E:\r\n:27A:1/1\r\n-}", &out));
+  EXPECT_EQ(out, "{4:\r\n:27A:1/1\r\n-}");
+}
+
 TEST(SplitOptions, ReadFromTheStore) {
   SettingsStore& store = SettingsStore::Instance();
   SplitOptions o = SplitOptions::FromSettings();

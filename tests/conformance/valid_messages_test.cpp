@@ -355,3 +355,23 @@ TEST_F(ValidMessages, CoverTheMainTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trade envelope (798) carrying an MT799: unwrapped, the envelope's index
+// and customer reference go with it, and what is left is a valid MT799.
+TEST_F(ValidMessages, TradeEnvelopeUnwrapsToTheMessageItCarries) {
+  SwiftParser parser;
+  const std::string path = "trade_envelope.fin";
+  testenv::WriteFile(path, parsertest::Message("798", {":20:ENV0001", ":12:799", ":77E:", ":27A:1/1", ":21A:CUSTREF01",
+                                                       ":20:FREE0001", ":79:PLEASE NOTE OUR NEW ADDRESS"}));
+  SwiftImport import;
+  ASSERT_EQ(parser.ParseFile(import, path), 0);
+  ASSERT_EQ(import.messages.size(), 1u);
+  const SwiftParsedMessage& m = import.messages.front();
+  EXPECT_EQ(m.messageType, "MT799");
+  EXPECT_EQ(parsertest::CurrentError(m), "");
+  EXPECT_EQ(parsertest::Tree(m.items()), "20 79");
+}
+
+}  // namespace

@@ -120,6 +120,40 @@ void AddFieldDetails(const FormatDecl& format, std::vector<FieldDetailRow>& rows
 
 char CategoryOf(const std::string& type) { return type.size() >= 3 ? type[2] : '0'; }
 
+// Checks that can name the faulty line of the source, before the structure is
+// derived: every tag of every field has a format, the message has fields, and
+// the patterns of its details compile.
+void CheckMessageSource(const MessageDecl& message, const CatalogueView& catalogue) {
+  int fields = 0;
+  std::vector<const SequenceDecl*> open = {&message.body};
+  while (!open.empty()) {
+    const SequenceDecl* sequence = open.back();
+    open.pop_back();
+    for (const ElementDecl& element : sequence->elements) {
+      if (element.sequence) {
+        open.push_back(element.sequence.get());
+        continue;
+      }
+      ++fields;
+      for (const std::string& tag : element.field->tags) {
+        if (catalogue.formats.count(tag) == 0) {
+          throw RuleSourceError(element.field->place.Text() + ": " + message.type + " uses tag " + tag +
+                                ", which has no format");
+        }
+      }
+    }
+  }
+  if (fields == 0) throw RuleSourceError(message.place.Text() + ": message " + message.type + " has no fields");
+  for (const DetailsDecl& details : message.details) {
+    for (const MLDetailDecl& line : details.lines) {
+      const std::string where = line.place.Text() + ": details of " + details.tag;
+      CheckPattern(line.keyRegex, where);
+      CheckPattern(line.detailRegex, where);
+      CheckPattern(line.signRegex, where);
+    }
+  }
+}
+
 CompiledRelease CompileRelease(const ReleaseSource& source) {
   CompiledRelease out;
   out.release = source.release;
@@ -183,6 +217,7 @@ CompiledRelease CompileRelease(const ReleaseSource& source) {
     if (!seen.insert(message.type).second) {
       throw RuleSourceError(message.place.Text() + ": message " + message.type + " is given twice");
     }
+    CheckMessageSource(message, catalogue);
     DerivedMessage derived = DeriveMessage(message, catalogue);
     for (StateTableRow& row : derived.stateRows) {
       if (catalogue.formats.count(row.FSMTagValue) == 0) {

@@ -105,10 +105,16 @@ bool IsPlainRuleFile(const std::string& path) {
 }
 
 std::string DumpRuleFile(const std::string& path, const RuleCipherKey& key) {
+  // A folder opens as a stream that reads nothing: it would dump as empty.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw std::runtime_error("Can't open format file " + path + " (not a file)");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Can't open format file " + path);
   std::ostringstream buffer;
   buffer << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("Can't read format file " + path);
   const std::string bytes = buffer.str();
   if (IsPlainRuleFile(path)) return bytes;
   RuleCipher cipher(key);

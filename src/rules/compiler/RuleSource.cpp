@@ -504,6 +504,7 @@ class FileParser {
   void DetailLine() {
     if (blocks_.empty() || blocks_.back().kind != Block::Kind::kDetails) Fail("'line' belongs in 'details'");
     MLDetailDecl line;
+    line.place = place_;
     line.fixNum = Number(Word("line number (0 for any)"), "line number");
     line.desc = OptionalText();
     bool hasKey = false, hasValue = false;

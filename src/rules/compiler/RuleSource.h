@@ -109,6 +109,7 @@ struct MLDetailDecl {
   std::string desc;
   int fieldType = 0;
   std::string signRegex;
+  SourcePlace place;
 };
 
 struct DetailsDecl {

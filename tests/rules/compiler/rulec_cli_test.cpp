@@ -66,6 +66,35 @@ TEST_F(RulecProgram, ReportsErrorsWithTheirPlace) {
   const RunResult missing = Rulec("--dump '" + testenv::Root() + "/none.dat'");
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("Can't open format file"), std::string::npos) << missing.err;
+  const RunResult folder = Rulec("--dump '" + source + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find("Can't open format file " + source + " (not a file)"), std::string::npos) << folder.err;
+}
+
+// Each fault is reported at the line that holds it, and refused.
+TEST_F(RulecProgram, NamesTheFaultyLine) {
+  const struct {
+    const char* what;
+    const char* message;
+    const char* expected;
+  } cases[] = {
+      {"option without format", "message MT199\nfield 1 20 M\nfield 2 52a O options=A,D\n",
+       "MT199.rules:3: MT199 uses tag 52D, which has no format"},
+      {"bad details pattern",
+       "message MT199\nfield 1 20 M\ndetails 1 20\n  line 1 \"Reference\" key=\"^(\" value=\"(.*)\"\nend\n",
+       "MT199.rules:4: details of 20: pattern ^( does not compile"},
+      {"no fields", "\nmessage MT199\n", "MT199.rules:2: message MT199 has no fields"},
+  };
+  for (const auto& c : cases) {
+    const std::string source = testenv::MakeFolder(std::string("faulty ") + c.what);
+    testenv::WriteFile(source + "/catalogue.rules",
+                       "release SR99\nformat END \"\" \"End\"\nformat 20 \"16x\" \"Reference\"\n"
+                       "format 52A \"4!a2!a2!c[3!c]\" \"Bank\"\n");
+    testenv::WriteFile(source + "/MT199.rules", c.message);
+    const RunResult result = Rulec("--check '" + source + "'");
+    EXPECT_EQ(result.code, 1) << c.what;
+    EXPECT_NE(result.err.find(c.expected), std::string::npos) << c.what << ": " << result.err;
+  }
 }
 
 }  // namespace
