@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rules/compiler/CodeListStatement.h"
+
 namespace rulec {
 namespace {
 
@@ -168,6 +170,11 @@ class FileParser {
       Currency();
     } else if (keyword == "type") {
       TypeName();
+    } else if (keyword == "codelist") {
+      std::vector<StatementWord> words;
+      for (const Token& token : tokens_) words.push_back({token.key, token.value, token.quoted});
+      words.erase(words.begin());
+      source_.codeLists.push_back(ParseCodeListStatement(words, place_));
     } else if (keyword == "message") {
       Message();
     } else if (keyword == "sequence" || keyword == "group") {
