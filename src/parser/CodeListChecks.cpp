@@ -59,8 +59,10 @@ bool IsIsin(std::string_view isin) {
 bool CheckIsin(std::string_view firstLine, std::string* errorText) {
   if (firstLine.size() < 4) return true;
   const std::string_view head = firstLine.substr(0, 4);
-  if (!std::equal(head.begin(), head.end(), "ISIN", [](char a, char b) { return (a & ~0x20) == b; })) return true;
-  if (head == "ISIN" && firstLine.size() == 17 && firstLine[4] == ' ' && IsIsin(firstLine.substr(5))) return true;
+  if (!std::equal(head.begin(), head.end(), "ISIN", [](char a, char b) { return (a & ~0x20) == b; }))
+    return true;
+  if (head == "ISIN" && firstLine.size() == 17 && firstLine[4] == ' ' && IsIsin(firstLine.substr(5)))
+    return true;
   *errorText = "Error (Tag 35B): '" + std::string(firstLine) +
                "' is not a valid ISIN identification.\r\n Expected 'ISIN', a blank and a 12-character ISIN "
                "(2 upper-case letters, 9 upper-case letters or digits, 1 check digit)";
@@ -97,14 +99,15 @@ void Describe(const CodeList& list, std::string_view tag, std::string_view quali
   text += " '";
   text += code;
   text += "' is not allowed.\r\n Allowed codes: ";
-  if (list.place() == CodePlace::kType61) text += "S followed by 3 characters, or N or F followed by one of ";
   text += list.AllowedText();
+  if (list.place() == CodePlace::kType61) text += " (followed by 3 characters)";
 }
 
 }  // namespace
 
 bool CheckCodeWords(const CodeListTable& lists, std::string_view tag, std::string_view qualifier,
-                    std::span<const std::string_view> lines, std::string* errorText, std::size_t* failedLine) {
+                    std::span<const std::string_view> lines, std::string* errorText,
+                    std::size_t* failedLine) {
   if (lines.empty()) return true;
   const std::string_view first = lines[0];
   *failedLine = 1;
@@ -137,14 +140,11 @@ bool CheckCodeWords(const CodeListTable& lists, std::string_view tag, std::strin
         code = SplitStatementLine(first).mark;
         break;
       case CodePlace::kType61: {
+        // The identification code after the letter is the bank's: only the letter is checked.
         const std::string_view type = SplitStatementLine(first).type;
-        if (type.empty() || type[0] == 'S') continue;
-        if (type[0] != 'N' && type[0] != 'F') {
-          Describe(list, tag, qualifier, type, errorText);
-          return false;
-        }
-        code = type.substr(1);
-        break;
+        if (type.empty() || list.Contains(type.substr(0, 1))) continue;
+        Describe(list, tag, qualifier, type, errorText);
+        return false;
       }
       case CodePlace::kLineNumber:
         for (std::size_t i = 0; i < lines.size(); ++i) {

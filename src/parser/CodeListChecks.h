@@ -8,7 +8,8 @@
 // found where its list says it stands (too short, another shape) is left to
 // the format checks and passes here. A generic value with a data source
 // scheme (":QUAL/SCHEME/CODE") is not checked: its codes are the scheme's.
-// The ISIN check digit is not checked (the network does not check it either).
+// The ISIN check digit is not checked (the network does not check it either),
+// nor the identification code after the letter of a 61 transaction type.
 //
 // Failure: returns false with *errorText, e.g.
 //   "Error (Tag 23B): Code 'ABCD' is not allowed.\r\n Allowed codes: CRED, CRTS, SPAY, SPRI, SSTD"

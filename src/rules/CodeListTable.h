@@ -21,15 +21,15 @@
 
 // Where the code of a list stands in the field.
 enum class CodePlace {
-  kLine,       // the whole first line (23B, 71A)
-  kFirst,      // the first line up to its first "/" (23E, 23G)
-  kSlashed,    // between the leading "/" and the next one (13C)
-  kSign13C,    // the sign after "/code/hhmm" (13C)
-  kScheme,     // a generic ":QUAL//CODE" without data source scheme; a value with a scheme is not checked
-  kMark,       // the first character (60F, 62F, 64, 65 ...)
-  kMark61,     // the debit/credit mark of a statement line (C, D, RC, EC ...)
-  kType61,     // the identification code after N or F of a statement line (S and 3 characters always pass)
-  kLineNumber, // the digit before "/" of every numbered line (50F, 59F)
+  kLine,        // the whole first line (23B, 71A)
+  kFirst,       // the first line up to its first "/" (23E, 23G)
+  kSlashed,     // between the leading "/" and the next one (13C)
+  kSign13C,     // the sign after "/code/hhmm" (13C)
+  kScheme,      // a generic ":QUAL//CODE" without data source scheme; a value with a scheme is not checked
+  kMark,        // the first character (60F, 62F, 64, 65 ...)
+  kMark61,      // the debit/credit mark of a statement line (C, D, RC, EC ...)
+  kType61,      // the identification code after N or F of a statement line (S and 3 characters always pass)
+  kLineNumber,  // the digit before "/" of every numbered line (50F, 59F)
 };
 
 // "line", "first", "slashed", "sign13c", "scheme", "mark", "mark61", "type61", "linenumber".

@@ -11,7 +11,8 @@ namespace {
 
 CodeListTable Lists() {
   CodeListTable lists;
-  const auto add = [&](std::string tag, std::string qualifier, CodePlace place, std::vector<std::string> codes) {
+  const auto add = [&](std::string tag, std::string qualifier, CodePlace place,
+                       std::vector<std::string> codes) {
     lists.Add(CodeListRow{"", std::move(tag), std::move(qualifier), place, std::move(codes)}, false);
   };
   add("23B", "", CodePlace::kLine, {"CRED", "SPAY"});
@@ -41,22 +42,35 @@ TEST(CodeListChecks, FindEachCodeWhereItsListSaysAndNameTheFault) {
       {"23B", "", {"ABCD"}, "Error (Tag 23B): Code 'ABCD' is not allowed.\r\n Allowed codes: CRED, SPAY", 1},
       {"23B", "", {"cred"}, "Error (Tag 23B): Code 'cred' is not allowed.\r\n Allowed codes: CRED, SPAY", 1},
       {"23E", "", {"PHON/0049 30 1234"}, "", 0},
-      {"23E", "", {"XXXX/CHQB"}, "Error (Tag 23E): Code 'XXXX' is not allowed.\r\n Allowed codes: CHQB, PHON", 1},
+      {"23E",
+       "",
+       {"XXXX/CHQB"},
+       "Error (Tag 23E): Code 'XXXX' is not allowed.\r\n Allowed codes: CHQB, PHON",
+       1},
       {"13C", "", {"/CLSTIME/0915-0100"}, "", 0},
       {"13C", "", {"/XNDTIME/0915+0100"}, "Error (Tag 13C): Code 'XNDTIME' is not allowed.", 1},
-      {"13C", "", {"/SNDTIME/0915X0100"}, "Error (Tag 13C): Sign 'X' is not allowed.\r\n Allowed codes: +, -", 1},
+      {"13C",
+       "",
+       {"/SNDTIME/0915X0100"},
+       "Error (Tag 13C): Sign 'X' is not allowed.\r\n Allowed codes: +, -",
+       1},
       {"22F", "SETR", {":SETR//REPU"}, "", 0},
       {"22F", "SETR", {":SETR/ABCD/XXXX"}, "", 0},  // the scheme's own codes
       {"22F", "SETR", {":SETR//XXXX"}, "Error (Tag 22F::SETR): Code 'XXXX' is not allowed.", 1},
       {"22F", "STCO", {":STCO//XXXX"}, "", 0},  // no list for that qualifier
       {"60F", "", {"D241024EUR1,"}, "", 0},
       {"60F", "", {"X241024EUR1,"}, "Error (Tag 60F): Debit/credit mark 'X' is not allowed.", 1},
-      {"61", "", {"2410251025CE50,00NTRFNONREF"}, "", 0},        // mark C, funds code E
-      {"61", "", {"241025RD50,00S103REF"}, "", 0},               // no entry date, mark RD
-      {"61", "", {"241025ECR50,00FCHGREF"}, "", 0},             // mark EC, funds code R
+      {"61", "", {"2410251025CE50,00NTRFNONREF"}, "", 0},  // mark C, funds code E
+      {"61", "", {"241025RD50,00S103REF"}, "", 0},         // no entry date, mark RD
+      {"61", "", {"241025ECR50,00FCHGREF"}, "", 0},        // mark EC, funds code R
       {"61", "", {"2410251025X50,00NTRFNONREF"}, "Error (Tag 61): Debit/credit mark 'X' is not allowed.", 1},
       {"61", "", {"2410251025E50,00NTRFNONREF"}, "Error (Tag 61): Debit/credit mark 'E' is not allowed.", 1},
-      {"61", "", {"2410251025C50,00XTRFNONREF"}, "Error (Tag 61): Transaction type 'XTRF' is not allowed.", 1},
+      {"61",
+       "",
+       {"2410251025C50,00XTRFNONREF"},
+       "Error (Tag 61): Transaction type 'XTRF' is not allowed.\r\n Allowed codes: S, N, F (followed by 3 "
+       "characters)",
+       1},
       {"50F", "", {"/12345", "1/JOHN DOE", "3/DE/BERLIN"}, "", 0},
       {"50F", "", {"/12345", "1/JOHN DOE", "9/XX"}, "Error (Tag 50F): Line number '9' is not allowed.", 3},
       {"35B", "", {"ISIN DE0007164600", "SIEMENS AG"}, "", 0},

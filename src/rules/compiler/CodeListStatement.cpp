@@ -72,7 +72,8 @@ CodeListDecl ParseCodeListStatement(const std::vector<StatementWord>& words, con
     const StatementWord& word = words[i];
     if (word.quoted && word.key.empty()) Fail(place, "a code list takes no text");
     if (i == 0) {
-      if (!word.key.empty() || !IsTag(word.value)) Fail(place, "'" + word.value + "' is not a field tag (NN or NNX)");
+      if (!word.key.empty() || !IsTag(word.value))
+        Fail(place, "'" + word.value + "' is not a field tag (NN or NNX)");
       list.tag = word.value;
       continue;
     }
@@ -121,7 +122,8 @@ std::vector<CodeListRow> CompileCodeLists(const ReleaseSource& source) {
   std::vector<CodeListRow> rows;
   std::set<std::tuple<std::string, std::string, std::string, CodePlace>> seen;
   for (const CodeListDecl& list : source.codeLists) {
-    const std::string what = "code list of " + list.tag + (list.qualifier.empty() ? "" : "::" + list.qualifier);
+    const std::string what =
+        "code list of " + list.tag + (list.qualifier.empty() ? "" : "::" + list.qualifier);
     std::vector<std::string> types = list.types;
     if (types.empty()) {
       if (!Declares(anyType, list)) Fail(list.place, what + ": no message declares that field");
@@ -130,8 +132,10 @@ std::vector<CodeListRow> CompileCodeLists(const ReleaseSource& source) {
     for (const std::string& type : types) {
       if (!type.empty()) {
         const auto message = byType.find(type);
-        if (message == byType.end()) Fail(list.place, what + ": message type " + type + " is not in the release");
-        if (!Declares(message->second, list)) Fail(list.place, what + ": " + type + " does not declare that field");
+        if (message == byType.end())
+          Fail(list.place, what + ": message type " + type + " is not in the release");
+        if (!Declares(message->second, list))
+          Fail(list.place, what + ": " + type + " does not declare that field");
       }
       if (!seen.emplace(type, list.tag, list.qualifier, list.at).second) {
         Fail(list.place, what + " is given twice" + (type.empty() ? std::string() : " for " + type));

@@ -42,11 +42,11 @@ std::string Refusal(const std::string& codeLists) {
 }
 
 TEST(CodeListStatement, CompilesOneRowPerTypeInSourceOrder) {
-  const std::vector<CodeListRow> rows = rulec::CompileCodeLists(Parse(
-      "codelist 23E at=first CHQB PHON\n"
-      "codelist 23E types=MT101,MT103 at=first CMSW\n"
-      "codelist 22F qualifier=SETR at=scheme TRAD REPU\n"
-      "codelist 22H qualifier=PAYM at=scheme APMT  # an open field takes any qualifier\n"));
+  const std::vector<CodeListRow> rows = rulec::CompileCodeLists(
+      Parse("codelist 23E at=first CHQB PHON\n"
+            "codelist 23E types=MT101,MT103 at=first CMSW\n"
+            "codelist 22F qualifier=SETR at=scheme TRAD REPU\n"
+            "codelist 22H qualifier=PAYM at=scheme APMT  # an open field takes any qualifier\n"));
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].messageType, "");
   EXPECT_EQ(rows[0].codes, (std::vector<std::string>{"CHQB", "PHON"}));
@@ -76,8 +76,10 @@ TEST(CodeListStatement, RefusesWithFileAndLine) {
        "codelists.rules:1: code list of 22F::STCO: no message declares that field"},
       {"codelist 22F qualifier=SETR types=MT103 at=scheme TRAD",
        "codelists.rules:1: code list of 22F::SETR: MT103 does not declare that field"},
-      {"codelist 23E types=MT999 at=first CHQB", "codelists.rules:1: code list of 23E: message type MT999 is not"},
-      {"codelist 23E at=first CHQB\ncodelist 23E at=first PHON", "codelists.rules:2: code list of 23E is given twice"},
+      {"codelist 23E types=MT999 at=first CHQB",
+       "codelists.rules:1: code list of 23E: message type MT999 is not"},
+      {"codelist 23E at=first CHQB\ncodelist 23E at=first PHON",
+       "codelists.rules:2: code list of 23E is given twice"},
   };
   for (const auto& c : cases) {
     const std::string refusal = Refusal(c.source);
@@ -86,12 +88,13 @@ TEST(CodeListStatement, RefusesWithFileAndLine) {
 }
 
 TEST(CodeListStatement, LoaderReadsTheRowsOfEveryTypeAndOfItsOwn) {
-  const std::vector<CodeListRow> rows = rulec::CompileCodeLists(Parse(
-      "codelist 23E at=first CHQB PHON\n"
-      "codelist 23E types=MT101 at=first CMSW\n"
-      "codelist 22F qualifier=SETR types=MT101 at=scheme TRAD\n"));
+  const std::vector<CodeListRow> rows =
+      rulec::CompileCodeLists(Parse("codelist 23E at=first CHQB PHON\n"
+                                    "codelist 23E types=MT101 at=first CMSW\n"
+                                    "codelist 22F qualifier=SETR types=MT101 at=scheme TRAD\n"));
   std::vector<rulefile::FieldList> fields;
-  for (std::size_t i = 0; i < rows.size(); ++i) fields.push_back(rulefile::CodeListFields(int(i) + 1, rows[i]));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    fields.push_back(rulefile::CodeListFields(int(i) + 1, rows[i]));
   const std::string folder = testenv::MakeFolder("codelists");
   rulefile::WriteRuleFile(rulefile::RulePath(folder, "SR21", rulefile::kCodeLists.fileName),
                           rulefile::EncipheredFile({"V", "D"}, fields, RuleCipherKey::BuiltIn()));
