@@ -140,6 +140,8 @@ const std::vector<FaultyCase> kFaulty = {
      "Error (Tag 61): Transaction type 'XTRF' is not allowed."},
     {"settlement transaction type", "MT540", Mt540(":22F::SETR//TRAD", ":22F::SETR//XXXX"),
      "Error (Tag 22F::SETR): Code 'XXXX' is not allowed."},
+    {"function of the message", "MT540", Mt540(":23G:NEWM", ":23G:XXXX"),
+     "Error (Tag 23G): Code 'XXXX' is not allowed.\r\n Allowed codes: NEWM, CANC, PREA"},
     {"corporate action event", "MT564", Replaced(Mt564WithDetail(":98A::PAYD//20241025"), ":22F::CAEV//DVCA",
                                                  ":22F::CAEV//XXXX"),
      "Error (Tag 22F::CAEV): Code 'XXXX' is not allowed."},
