@@ -172,8 +172,9 @@ class FileParser {
       TypeName();
     } else if (keyword == "codelist") {
       std::vector<StatementWord> words;
-      for (const Token& token : tokens_) words.push_back({token.key, token.value, token.quoted});
-      words.erase(words.begin());
+      for (std::size_t i = 1; i < tokens_.size(); ++i) {
+        words.push_back({tokens_[i].key, tokens_[i].value, tokens_[i].quoted});
+      }
       source_.codeLists.push_back(ParseCodeListStatement(words, place_));
     } else if (keyword == "message") {
       Message();
