@@ -6,6 +6,7 @@
 
 #include "base/AppLog.h"
 #include "base/SException.h"
+#include "parser/CodeListChecks.h"
 #include "parser/FieldFormatChecks.h"
 #include "parser/RuleChecks.h"
 #include "base/Regex.h"
@@ -337,6 +338,13 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   const std::string dateHint = DateCheckHint(tag, value);
   if (!dateHint.empty()) {
     Fail(message, fieldText, kSyntaxErrorNear + fieldText, dateHint + AllowedFormats(tag), fieldLine, tagNo);
+    return -1;
+  }
+  // Code-word checks.
+  std::size_t codeLine = 0;
+  if (std::string codeText; !CheckCodeWords(rules.codeLists, tag, qualifier, values_, &codeText, &codeLine)) {
+    const std::string offending = codeLine == 1 ? fieldText : std::string(values_[codeLine - 1]);
+    Fail(message, offending, codeText, "", fieldLine + static_cast<int>(codeLine) - 1, tagNo);
     return -1;
   }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "base/AppLog.h"
@@ -432,6 +433,29 @@ void FileFormatLoader::LoadExtraFieldDefinitions(FieldDetailMap& extraFieldDetai
   ::LoadExtraFieldDefinitions(extraFieldDetails);
 }
 
+void FileFormatLoader::LoadCodeLists(const std::string& type, CodeListTable& codeLists) {
+  const std::string path = RulePath(rulefile::kCodeLists.fileName);
+  if (!rulefile::OpenForReading(path)) return;
+  ForEachRow(path, texts_, key_, rulefile::kCodeLists, IgnoreHeader, [&](const Fields& f) {
+    if (!f[1].empty() && f[1] != type) return true;
+    const std::optional<CodePlace> place = CodePlaceFromName(f[4]);
+    if (!place || f[2].empty()) return true;  // a place this program does not know: no check
+    CodeListRow row;
+    row.messageType = f[1];
+    row.tag = f[2];
+    row.qualifier = f[3];
+    row.place = *place;
+    std::string_view codes = f[5];
+    while (!codes.empty()) {
+      const std::size_t comma = codes.find(',');
+      row.codes.emplace_back(codes.substr(0, comma));
+      codes = comma == std::string_view::npos ? std::string_view() : codes.substr(comma + 1);
+    }
+    codeLists.Add(row, !row.messageType.empty());
+    return true;
+  });
+}
+
 int FileFormatLoader::LoadRuleSet(const std::string& type, const std::string& secondType, RuleSet& ruleSet) {
   const int rows = LoadStateTable(type, ruleSet.stateTable, ruleSet.formatSpecs);
   if (rows == 0) return 0;
@@ -444,5 +468,6 @@ int FileFormatLoader::LoadRuleSet(const std::string& type, const std::string& se
   LoadMLDetails(type, ruleSet.mlDetails);
   LoadQualifSpecs(type, ruleSet.qualifSpecs);
   LoadRuleEntries(type, ruleSet.ruleEntries);
+  LoadCodeLists(type, ruleSet.codeLists);
   return rows;
 }

@@ -103,6 +103,9 @@ class FileFormatLoader {
   void LoadQualifierCodes(CodeMap& qualifierCodes);  // as above; no short descriptions
   void LoadCurrencies(CurrencyMap& currencies);      // first row of a code wins
   void LoadMessageTypeNames(MessageTypeNameMap& names);  // MessageTypes.dat; last row wins
+  // CodeLists.dat rows of every type and of `type`; a release without the
+  // file has no code lists (nothing is added, no error).
+  void LoadCodeLists(const std::string& type, CodeListTable& codeLists);
 
   // The user's definitions (APPLICATION/ExtraFormatFile, ExtraFieldFile; see ExtraRuleFiles.h).
   void LoadExtraFormatDefinitions(FormatSpecMap& extraFormatSpecs);
@@ -111,7 +114,7 @@ class FileFormatLoader {
   // A rule set load for the type: state table and format specifications;
   // when they gave rows: descriptions; with a second type its descriptions and
   // its state table; field details, multi-line details, qualifier
-  // specifications; rule entries. Returns the first step's row count (0: the
+  // specifications; rule entries; code lists. Returns the first step's row count (0: the
   // type is not supported and nothing further was loaded).
   int LoadRuleSet(const std::string& type, const std::string& secondType, RuleSet& ruleSet);
 

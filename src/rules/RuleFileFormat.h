@@ -72,6 +72,9 @@ inline constexpr std::string_view kQualifierCodeColumns[] = {"QualifierId", "Qua
 inline constexpr std::string_view kCurrencyColumns[] = {"CURId",          "CURCode",       "CURDesc",
                                                          "CURMaxDecimals", "CURCountryCode", "CURCountryDesc"};
 inline constexpr std::string_view kMessageTypeColumns[] = {"MSGId", "MSGType", "MSGDescription"};
+// CLSCodes: the codes separated by ","; CLSPlace: a CodePlace name.
+inline constexpr std::string_view kCodeListColumns[] = {"CLSId",    "CLSMsgType", "CLSTag",
+                                                        "CLSQualifier", "CLSPlace", "CLSCodes"};
 
 // Bits from..to (inclusive).
 constexpr std::uint32_t FieldBits(unsigned from, unsigned to) {
@@ -91,6 +94,7 @@ inline constexpr TableLayout kSwiftCodes{"SwiftCodes.dat", true, kSwiftCodeColum
 inline constexpr TableLayout kQualifierCodes{"QualifierCodes.dat", true, kQualifierCodeColumns, 0};
 inline constexpr TableLayout kCurrency{"Currency.dat", true, kCurrencyColumns, 0};
 inline constexpr TableLayout kMessageTypes{"MessageTypes.dat", true, kMessageTypeColumns, 0};
+inline constexpr TableLayout kCodeLists{"CodeLists.dat", true, kCodeListColumns, FieldBits(5, 5)};
 
 // "StateTable" + the third character of the type + ".dat" (MT540 -> StateTable5.dat).
 std::string StateTableFileName(std::string_view type);

@@ -109,4 +109,13 @@ FieldList CurrencyFields(int id, const CurrencyRow& r) {
 
 FieldList MessageTypeFields(int id, const std::string& type, const std::string& name) { return {Text(id), type, name}; }
 
+FieldList CodeListFields(int id, const CodeListRow& row) {
+  std::string codes;
+  for (const std::string& code : row.codes) {
+    if (!codes.empty()) codes += ',';
+    codes += code;
+  }
+  return {Text(id), row.messageType, row.tag, row.qualifier, std::string(CodePlaceName(row.place)), codes};
+}
+
 }  // namespace rulefile

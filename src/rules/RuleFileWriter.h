@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/CodeListTable.h"
 #include "rules/RuleCipher.h"
 #include "rules/RuleTables.h"
 
@@ -51,5 +52,6 @@ FieldList QualifierCodeFields(const CodeRow& row);
 // The file holds the currency id as a number (the record keeps one character).
 FieldList CurrencyFields(int id, const CurrencyRow& row);
 FieldList MessageTypeFields(int id, const std::string& type, const std::string& name);
+FieldList CodeListFields(int id, const CodeListRow& row);
 
 }  // namespace rulefile

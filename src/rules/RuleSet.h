@@ -14,6 +14,7 @@
 //   extraFormatSpecs     copy of the user's format definitions (FMTTag)
 //   extraFieldDetails    copy of the user's field definitions (FLDRef)
 //   ruleEntries          rule entries in load order
+//   codeLists            code words per tag and qualifier (CodeListTable.h)
 //
 // Cancellation types (MT192, MT292, ... MT992) name the cancelled type in
 // field 11S; their rule set also holds the cancelled type's state-table rows
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "rules/CodeListTable.h"
 #include "rules/RuleContainers.h"
 
 constexpr int kCancelledStateOffset = 4;
@@ -47,6 +49,7 @@ class RuleSet {
   FormatSpecMap extraFormatSpecs;
   FieldDetailMap extraFieldDetails;
   RuleEntryList ruleEntries;
+  CodeListTable codeLists;
 
   // Stores the row under both description keys (its DSCMsgType as given),
   // replacing what is stored there.

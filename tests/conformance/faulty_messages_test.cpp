@@ -61,6 +61,21 @@ std::vector<std::string> Mt564WithDetail(const std::string& detail) {
           ":16S:CADETL"};
 }
 
+std::vector<std::string> Inserted(std::vector<std::string> lines, const std::string& after, const std::string& line) {
+  lines.insert(std::find(lines.begin(), lines.end(), after) + 1, line);
+  return lines;
+}
+
+std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from, const std::string& to) {
+  std::replace(lines.begin(), lines.end(), from, to);
+  return lines;
+}
+
+// MT940 whose balance and statement line are the given ones.
+std::vector<std::string> Mt940(const std::string& opening, const std::string& statementLine) {
+  return {":20:STMT0001", ":25:123456789", ":28C:340/1", opening, statementLine, ":62F:C241025EUR386,11"};
+}
+
 const std::vector<FaultyCase> kFaulty = {
     {"mandatory field missing", "MT103", Mt103({":23B:CRED", ""}),
      "Syntax error near or in this line :32A:241025USD3552,94"},
@@ -103,6 +118,39 @@ const std::vector<FaultyCase> kFaulty = {
      "Unknown qualifier DFLT found."},
     {"option the index factor does not take", "MT564", Mt564WithDetail(":92P::INDX//1,5"),
      "Qualifier INDX is"},
+    // Code words.
+    {"bank operation code", "MT103", Mt103({":23B:CRED", ":23B:ABCD"}),
+     "Error (Tag 23B): Code 'ABCD' is not allowed.\r\n Allowed codes: CRED, CRTS, SPAY, SPRI, SSTD"},
+    {"instruction code", "MT103", Inserted(Mt103(), ":23B:CRED", ":23E:XXXX"), "Error (Tag 23E): Code 'XXXX'"},
+    {"details of charges", "MT103", Mt103({":71A:SHA", ":71A:ABC"}),
+     "Error (Tag 71A): Code 'ABC' is not allowed.\r\n Allowed codes: BEN, OUR, SHA"},
+    {"time indication code", "MT103", Inserted(Mt103(), ":20:REF0000000000001", ":13C:/XNDTIME/1249+0100"),
+     "Error (Tag 13C): Code 'XNDTIME'"},
+    {"time indication sign", "MT103", Inserted(Mt103(), ":20:REF0000000000001", ":13C:/SNDTIME/1249X0100"),
+     "Error (Tag 13C): Sign 'X' is not allowed.\r\n Allowed codes: +, -"},
+    {"line number of an ordering customer", "MT103",
+     {":20:REF0000000000001", ":23B:CRED", ":32A:241025USD3552,94", ":50F:/DE64370400440532013000",
+      "1/ACME TRADING LTD", "9/XX", ":59:/BE91510007547061", "ACME TRADING LTD", ":71A:SHA"},
+     "Error (Tag 50F): Line number '9' is not allowed.\r\n Allowed codes: 1, 2, 3, 4, 5, 6, 7, 8"},
+    {"line number of a beneficiary", "MT103",
+     {":20:REF0000000000001", ":23B:CRED", ":32A:241025USD3552,94", ":50K:/DE64370400440532013000",
+      "ACME TRADING LTD", ":59F:/BE91510007547061", "1/ACME TRADING LTD", "4/XX", ":71A:SHA"},
+     "Error (Tag 59F): Line number '4' is not allowed.\r\n Allowed codes: 1, 2, 3"},
+    {"mark of an opening balance", "MT940", Mt940(":60F:X241024EUR1,", ":61:2410251025C385,11NTRFNONREF"),
+     "Error (Tag 60F): Debit/credit mark 'X' is not allowed."},
+    {"mark of a statement line", "MT940", Mt940(":60F:C241024EUR1,", ":61:2410251025X385,11NTRFNONREF"),
+     "Error (Tag 61): Debit/credit mark 'X' is not allowed.\r\n Allowed codes: C, D, EC, ED, RC, RD"},
+    {"transaction type of a statement line", "MT940", Mt940(":60F:C241024EUR1,", ":61:2410251025C385,11XTRFNONREF"),
+     "Error (Tag 61): Transaction type 'XTRF' is not allowed."},
+    {"settlement transaction type", "MT540", Mt540(":22F::SETR//TRAD", ":22F::SETR//XXXX"),
+     "Error (Tag 22F::SETR): Code 'XXXX' is not allowed."},
+    {"function of the message", "MT540", Mt540(":23G:NEWM", ":23G:XXXX"),
+     "Error (Tag 23G): Code 'XXXX' is not allowed.\r\n Allowed codes: NEWM, CANC, PREA"},
+    {"corporate action event", "MT564", Replaced(Mt564WithDetail(":98A::PAYD//20241025"), ":22F::CAEV//DVCA",
+                                                 ":22F::CAEV//XXXX"),
+     "Error (Tag 22F::CAEV): Code 'XXXX' is not allowed."},
+    {"ISIN in lower case", "MT540", Mt540(":35B:ISIN DE0007164600", ":35B:isin DE0007164600"),
+     "Error (Tag 35B): 'isin DE0007164600' is not a valid ISIN identification."},
 };
 
 // "rejected|<error text>" when the file held the one message of the type and

@@ -384,12 +384,13 @@ TEST_F(SwiftParserTest, CreationNeedsRuleFilesWithMT101) {
     EXPECT_EQ(e.Message(), "Error in Application Setup: 'PathToRuleFiles' is empty.");
   }
 
-  // A rule base compiled from source without MT101.
+  // A rule base compiled from source without MT101 (and without the code
+  // lists, some of which name MT101).
   rulec::ReleaseSource source;
   const std::string shipped = QV_TEST_SOURCE_DIR "/../rulebase/SR21";
   for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
     const std::string name = entry.path().filename().string();
-    if (name == "MT101.rules" || entry.path().extension() != ".rules") continue;
+    if (name == "MT101.rules" || name == "codelists.rules" || entry.path().extension() != ".rules") continue;
     rulec::ParseRuleText(testenv::ReadFile(entry.path().string()), name, source);
   }
   const std::string folder = testenv::MakeFolder("without101");

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/Regex.h"
+#include "rules/compiler/CodeListStatement.h"
 #include "rules/compiler/FormatNotation.h"
 
 namespace rulec {
@@ -241,6 +242,7 @@ CompiledRelease CompileRelease(const ReleaseSource& source) {
     out.notes.insert(out.notes.end(), derived.notes.begin(), derived.notes.end());
     out.messages.push_back(std::move(derived));
   }
+  out.codeLists = CompileCodeLists(source);
   // The type list names the types this release supports, in type order.
   std::set<std::string> types;
   for (const MessageDecl& message : source.messages) types.insert(message.type);

@@ -50,6 +50,7 @@ struct CompiledRelease {
   std::vector<std::pair<std::string, std::string>> typeNames;  // the compiled types only, in type order
   std::vector<DerivedMessage> messages;
   std::vector<std::vector<int>> ruleEntryIds;  // per message, per entry
+  std::vector<CodeListRow> codeLists;          // CodeListStatement.h
   std::vector<std::string> notes;
 };
 

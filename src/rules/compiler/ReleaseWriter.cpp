@@ -86,6 +86,12 @@ std::vector<std::string> WriteRelease(const CompiledRelease& release, const std:
   write(std::string(rulefile::kMessageTypes.fileName), rows, true);
 
   rows.clear();
+  for (std::size_t i = 0; i < release.codeLists.size(); ++i) {
+    rows.push_back(rulefile::CodeListFields(static_cast<int>(i) + 1, release.codeLists[i]));
+  }
+  write(std::string(rulefile::kCodeLists.fileName), rows, true);
+
+  rows.clear();
   for (const DerivedMessage& message : release.messages) {
     for (const MLDetailRow& row : message.mlDetails) rows.push_back(rulefile::MLDetailFields(row));
   }

@@ -4,7 +4,7 @@
 // Files, in the folder given, each named release + name: FormatSpec.dat,
 // StateTable1.dat ... StateTable9.dat (one per message category, all nine
 // written, empty ones too), FieldDetail.dat, Description.dat, RuleEntry.dat,
-// SwiftCodes.dat, QualifierCodes.dat, Currency.dat, MessageTypes.dat
+// SwiftCodes.dat, QualifierCodes.dat, Currency.dat, MessageTypes.dat, CodeLists.dat
 // enciphered (header line: version, version detail); MLDetail.dat and
 // QualifSpec.dat plain. Written through RuleFileWriter, so the bytes are
 // exactly what FileFormatLoader reads; the folder is created when missing.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rules/compiler/CodeListStatement.h"
+
 namespace rulec {
 namespace {
 
@@ -168,6 +170,12 @@ class FileParser {
       Currency();
     } else if (keyword == "type") {
       TypeName();
+    } else if (keyword == "codelist") {
+      std::vector<StatementWord> words;
+      for (std::size_t i = 1; i < tokens_.size(); ++i) {
+        words.push_back({tokens_[i].key, tokens_[i].value, tokens_[i].quoted});
+      }
+      source_.codeLists.push_back(ParseCodeListStatement(words, place_));
     } else if (keyword == "message") {
       Message();
     } else if (keyword == "sequence" || keyword == "group") {

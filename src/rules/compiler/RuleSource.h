@@ -15,6 +15,8 @@
 //   qualifiercode <code> "<description>"
 //   currency <code> <decimals|-> "<name>" [<country code>|-] "<country name>"
 //   type <MTnnn> "<name>"
+//   codelist <tag> [qualifier=<code>] [types=MTnnn,..] at=<place> <code> ...
+//            (CodeListStatement.h)
 // Item kinds: text (default), code, bic, date, date6, date4, time, number,
 // amount, currency. The items of a format name its subfields in order
 // (FormatNotation SubfieldsOf); span=n makes one item of n subfields.
@@ -42,6 +44,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rules/CodeListTable.h"
 
 namespace rulec {
 
@@ -167,6 +171,16 @@ struct TypeNameDecl {
   std::string name;
 };
 
+// The codes a subfield may take (CodeListStatement.h).
+struct CodeListDecl {
+  std::vector<std::string> types;  // empty: every type
+  std::string tag;
+  std::string qualifier;
+  CodePlace at = CodePlace::kLine;
+  std::vector<std::string> codes;
+  SourcePlace place;
+};
+
 struct ReleaseSource {
   std::string release;  // "SR21"
   std::string version;
@@ -177,6 +191,7 @@ struct ReleaseSource {
   std::vector<CurrencyDecl> currencies;
   std::vector<TypeNameDecl> typeNames;
   std::vector<MessageDecl> messages;
+  std::vector<CodeListDecl> codeLists;
 };
 
 // Decimals written "-" (no minor unit): any number of decimals up to the
