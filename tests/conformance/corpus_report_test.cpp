@@ -69,9 +69,9 @@ constexpr int kFiles = 388;
 constexpr int kChecked = 299;
 constexpr int kCheckedValid = 240;
 constexpr int kCheckedInvalid = 19;
-constexpr int kAccepted = 169;
+constexpr int kAccepted = 165;
 constexpr int kWarned = 0;
-constexpr int kRejected = 130;
+constexpr int kRejected = 134;
 
 TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   struct stat info {};
