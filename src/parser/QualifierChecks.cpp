@@ -186,8 +186,8 @@ QualifierVerdict CheckOrder(SwiftParsedMessage& message, std::string_view key, c
     for (std::size_t to = 1; to < count && !taken; ++to) {
       if (!s.links[current * count + to]) continue;
       if (to == endNode) {
-        return Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "),
-             nullptr);
+        return Fail(message, logLines,
+                    TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "), nullptr);
       }
       const Node& node = s.nodes[to];
       if (SameQualifier(node, *entry) && OptionAllowed(entry->option, node.option)) {
