@@ -3,7 +3,8 @@
 // The first input byte picks the rule set, the rest is the text block. Every
 // parse must end with 0 or -1, a rejected message must carry an error text,
 // the item tree must hold fields and sequences only at levels 0 to 19, and it
-// must read the same once frozen.
+// must read the same once frozen. An accepted message holds every field of its
+// block in its tree exactly once (no field dropped, none attached twice).
 //
 // Rule files: $QV_RULE_DIR, else <program folder>/../share/quorvale/rules/
 // (the build tree's compiled rule base). The settings profile lies in the
@@ -94,6 +95,36 @@ int Depth(const ItemRange& items, std::size_t* tally) {
   return depth;
 }
 
+// Field lines of the tree's fields, in tree order.
+void FieldLines(const ItemRange& items, std::vector<int>* lines) {
+  for (const MessageItem& item : items) {
+    if (const auto s = item.AsSequence()) {
+      FieldLines(s->children(), lines);
+    } else if (const auto f = item.AsField()) {
+      lines->push_back(f->fieldLine());
+    }
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Lines of the block that open a field (":" two digits, an optional capital
+// letter, ":"), counted apart from the parser.
+std::size_t TagLines(std::string_view block) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start < block.size()) {
+    std::size_t end = block.find('\n', start);
+    if (end == std::string_view::npos) end = block.size();
+    const std::string_view line = block.substr(start, end - start);
+    if (line.size() >= 4 && line[0] == ':' && IsDigit(line[1]) && IsDigit(line[2])) {
+      if (line[3] == ':' || (line.size() >= 5 && line[3] >= 'A' && line[3] <= 'Z' && line[4] == ':')) ++count;
+    }
+    start = end + 1;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -115,6 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(result == 0 || result == -1);
   if (result == -1) Check(message.loadError == 1 && !message.errorText.empty());
   if (message.loadError == 1) Check(!message.errorText.empty());
+  if (result == 0 && message.loadError != 1) {
+    std::vector<int> lines;
+    FieldLines(message.items(), &lines);
+    std::sort(lines.begin(), lines.end());
+    Check(std::adjacent_find(lines.begin(), lines.end()) == lines.end());
+    Check(lines.size() == TagLines(message.TextBlockText()));
+  }
   std::size_t built = 0;
   const int depth = Depth(message.items(), &built);
   Check(depth <= TextBlockParser::kLevels);

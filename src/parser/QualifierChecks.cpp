@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <span>
 
-#include "base/SException.h"
 
 namespace {
 
@@ -69,8 +68,8 @@ bool InGroup(const Node& node, const QualifierGroup& group) {
   return false;
 }
 
-[[noreturn]] void Fail(SwiftParsedMessage& message, std::vector<std::string>& logLines, std::string text,
-                       const QualifierGroup* listed) {
+QualifierVerdict Fail(SwiftParsedMessage& message, std::vector<std::string>& logLines, const std::string& text,
+                      const QualifierGroup* listed) {
   message.errorText += text;
   if (listed != nullptr) {
     message.errorText += "\r\n>> Qualifier(s) checked: ";
@@ -81,7 +80,7 @@ bool InGroup(const Node& node, const QualifierGroup& group) {
     message.errorText += "\r\n";
   }
   logLines.push_back(text);
-  THROW_SEXCEPTION(std::move(text));
+  return QualifierVerdict::kFailed;
 }
 
 std::string TagText(std::string_view key, std::string_view middle, std::string_view qualifier,
@@ -94,8 +93,8 @@ std::string TagText(std::string_view key, std::string_view middle, std::string_v
   return text;
 }
 
-void CheckMandatory(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                    std::span<const Node> rows, std::vector<std::string>& logLines) {
+QualifierVerdict CheckMandatory(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                                std::span<const Node> rows, std::vector<std::string>& logLines) {
   constexpr std::string_view kOrListMissing = ": One of the mandatory qualifiers out of a OR-list is missing. ";
   int previousKind = kNoKind;
   bool listFound = false;
@@ -106,27 +105,29 @@ void CheckMandatory(SwiftParsedMessage& message, std::string_view key, const Qua
       continue;
     }
     if (previousKind == 3 && row.kind != 3 && !listFound) {
-      Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
+      return Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
     }
     if (row.kind != 3) listFound = false;
     if (row.kind == 1 && !InGroup(row, group)) {
-      Fail(message, logLines, TagText(key, ": Mandatory qualifier ", row.qualifier, " is missing. "), &group);
+      return Fail(message, logLines, TagText(key, ": Mandatory qualifier ", row.qualifier, " is missing. "), &group);
     }
     if (row.kind == 3 && InGroup(row, group)) listFound = true;
     previousKind = row.kind;
   }
-  if (previousKind == 3 && !listFound) Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
+  if (previousKind == 3 && !listFound) return Fail(message, logLines, TagText(key, kOrListMissing, "", ""), &group);
+  return QualifierVerdict::kPassed;
 }
 
-void CheckUnknown(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                  std::span<const Node> rows, std::vector<std::string>& logLines) {
+QualifierVerdict CheckUnknown(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                              std::span<const Node> rows, std::vector<std::string>& logLines) {
   for (const QualifierEntry& entry : group.entries) {
     const bool listed =
         std::any_of(rows.begin(), rows.end(), [&](const Node& row) { return SameQualifier(row, entry); });
     if (!listed) {
-      Fail(message, logLines, TagText(key, ": Unknown qualifier ", entry.qualifier, " found. "), nullptr);
+      return Fail(message, logLines, TagText(key, ": Unknown qualifier ", entry.qualifier, " found. "), nullptr);
     }
   }
+  return QualifierVerdict::kPassed;
 }
 
 // Successor links of the order check. Node 0 is the start, nodes 1..n the
@@ -168,8 +169,8 @@ bool OptionAllowed(char option, std::string_view allowed) {
   return option == '\0' || allowed.find(option) != std::string_view::npos;
 }
 
-void CheckOrder(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                std::vector<std::string>& logLines, Scratch& s) {
+QualifierVerdict CheckOrder(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                            std::vector<std::string>& logLines, Scratch& s) {
   const std::size_t count = s.nodes.size();
   const std::size_t endNode = count - 1;
   BuildLinks(s, count);
@@ -185,8 +186,8 @@ void CheckOrder(SwiftParsedMessage& message, std::string_view key, const Qualifi
     for (std::size_t to = 1; to < count && !taken; ++to) {
       if (!s.links[current * count + to]) continue;
       if (to == endNode) {
-        Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "),
-             nullptr);
+        return Fail(message, logLines,
+                    TagText(key, ": Qualifier ", entry->qualifier, " is in wrong order or not valid. "), nullptr);
       }
       const Node& node = s.nodes[to];
       if (SameQualifier(node, *entry) && OptionAllowed(entry->option, node.option)) {
@@ -195,10 +196,11 @@ void CheckOrder(SwiftParsedMessage& message, std::string_view key, const Qualifi
       }
     }
     if (!taken) {
-      Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is not in correct order. "),
-           nullptr);
+      return Fail(message, logLines, TagText(key, ": Qualifier ", entry->qualifier, " is not in correct order. "),
+                  nullptr);
     }
   }
+  return QualifierVerdict::kPassed;
 }
 
 }  // namespace
@@ -237,11 +239,14 @@ const QualifierEntry* QualifierGroup::Find(std::string_view qualifier) const {
   return it != entries.end() && it->qualifier == qualifier ? &*it : nullptr;
 }
 
-void UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKey, std::string_view fieldQualifier,
-                          std::string_view tag, SwiftParsedMessage& message, const RuleSet& ruleSet,
-                          const ParserSettings& settings, std::vector<std::string>& logLines) {
+QualifierVerdict UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKey,
+                                      std::string_view fieldQualifier, std::string_view tag,
+                                      SwiftParsedMessage& message, const RuleSet& ruleSet,
+                                      const ParserSettings& settings, std::vector<std::string>& logLines) {
   if (!group.key.empty() && group.key != rowQualifierKey) {
-    CheckQualifierGroup(message, group.key, group, ruleSet, settings, logLines);
+    if (CheckQualifierGroup(message, group.key, group, ruleSet, settings, logLines) == QualifierVerdict::kFailed) {
+      return QualifierVerdict::kFailed;
+    }
     group.Clear();
   }
   if (group.key.empty() || fieldQualifier.empty()) {
@@ -249,28 +254,47 @@ void UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKe
     group.key.clear();
   }
   if (!fieldQualifier.empty()) {
+    // The group holds the fields of this key met so far: a qualifier already
+    // there is a repetition.
+    if (group.Find(fieldQualifier) != nullptr) {
+      const QualifSpecRow* spec = QualifierSpec(ruleSet, rowQualifierKey, fieldQualifier);
+      if (spec != nullptr && spec->QLFRepeatable == 0) {
+        return Fail(message, logLines,
+                    TagText(rowQualifierKey, ": Qualifier ", fieldQualifier, " is not repeatable but found again. "),
+                    nullptr);
+      }
+    }
     group.Add(fieldQualifier, tag);
     if (group.counter == 1) group.key.clear();
   }
+  return QualifierVerdict::kPassed;
 }
 
-void CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                         const RuleSet& ruleSet, const ParserSettings& settings,
-                         std::vector<std::string>& logLines) {
+QualifierVerdict CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
+                                     const RuleSet& ruleSet, const ParserSettings& settings,
+                                     std::vector<std::string>& logLines) {
   Scratch& s = TheScratch();
   BuildNodes(ruleSet, key, s);
   const std::span<const Node> rows = RowNodes(s);
-  CheckMandatory(message, key, group, rows, logLines);
-  CheckUnknown(message, key, group, rows, logLines);
-  if (!settings.ignoreOrderErrors && rows.size() >= 2) CheckOrder(message, key, group, logLines, s);
+  if (CheckMandatory(message, key, group, rows, logLines) == QualifierVerdict::kFailed) {
+    return QualifierVerdict::kFailed;
+  }
+  if (CheckUnknown(message, key, group, rows, logLines) == QualifierVerdict::kFailed) {
+    return QualifierVerdict::kFailed;
+  }
+  if (!settings.ignoreOrderErrors && rows.size() >= 2) return CheckOrder(message, key, group, logLines, s);
+  return QualifierVerdict::kPassed;
+}
+
+const QualifSpecRow* QualifierSpec(const RuleSet& ruleSet, std::string_view key, std::string_view qualifier) {
+  for (const QualifSpecRow& row : ruleSet.qualifSpecs.Find(key)) {
+    if (row.QLFQualifier == qualifier) return &row;
+  }
+  return nullptr;
 }
 
 const QualifSpecRow* QualifierDescription(const RuleSet& ruleSet, std::string_view key,
                                           std::string_view qualifier) {
-  for (const QualifSpecRow& row : ruleSet.qualifSpecs.Find(key)) {
-    if (row.QLFQualifier == qualifier) {
-      return row.QLFShortDesc == kPlaceholderDescription ? nullptr : &row;
-    }
-  }
-  return nullptr;
+  const QualifSpecRow* row = QualifierSpec(ruleSet, key, qualifier);
+  return row == nullptr || row->QLFShortDesc == kPlaceholderDescription ? nullptr : row;
 }

@@ -16,10 +16,12 @@
 //   field descriptions:               QualifierDescription(ruleSet, row.FSMQualifier, qualifier)
 //   after the last field:             if (!group.key.empty()) CheckQualifierGroup(...)
 //
-// Failures: CheckQualifierGroup (and so UpdateQualifierGroup) appends its text
-// to message.errorText, adds the text to logLines and throws SException with
-// the text. Nothing else is changed on the message (no RecordError: the state
-// machine reports the field when no other candidate row takes it).
+// Failures: a faulty message is an ordinary outcome, so the checks return a
+// verdict rather than throw. On kFailed CheckQualifierGroup (and so
+// UpdateQualifierGroup) has appended its text to message.errorText and added
+// the text to logLines. Nothing else is changed on the message (no
+// RecordError: the state machine reports the field when no other candidate
+// row takes it).
 //
 // Limits: rows of one key are expected to be numbered 1..n by QLFLoadSeq; the
 // checks order them by QLFLoadSeq (stable) and use their rank as position.
@@ -35,6 +37,8 @@
 #include "parser/ParserSettings.h"
 #include "model/SwiftParsedMessage.h"
 #include "rules/RuleSet.h"
+
+enum class QualifierVerdict { kPassed, kFailed };
 
 // One distinct qualifier of a group.
 struct QualifierEntry {
@@ -90,16 +94,20 @@ std::string QualifierTagText(std::string_view key);
 
 // The group bookkeeping for one candidate row of a field:
 //  1. key not empty and != rowQualifierKey: CheckQualifierGroup on the group
-//     (may throw), then the entries are removed and the counter is 0;
+//     (may fail), then the entries are removed and the counter is 0;
 //  2. key empty or the field has no qualifier (fieldQualifier empty): entries
 //     removed, key emptied, counter 0;
-//  3. field has a qualifier: Add(fieldQualifier, tag); when the counter is
-//     then 1 the key is emptied.
-// Throws SException when the check of step 1 fails (see CheckQualifierGroup);
-// the group then still holds the entries of the failed group.
-void UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKey, std::string_view fieldQualifier,
-                          std::string_view tag, SwiftParsedMessage& message, const RuleSet& ruleSet,
-                          const ParserSettings& settings, std::vector<std::string>& logLines);
+//  3. field has a qualifier: when the group holds it already and its row of
+//     rowQualifierKey is not repeatable (QLFRepeatable 0), fails with
+//     "Tag %s: Qualifier %s is not repeatable but found again. "; else
+//     Add(fieldQualifier, tag), and when the counter is then 1 the key is
+//     emptied.
+// On kFailed the group still holds the entries of the failed group.
+[[nodiscard]] QualifierVerdict UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKey,
+                                                    std::string_view fieldQualifier, std::string_view tag,
+                                                    SwiftParsedMessage& message, const RuleSet& ruleSet,
+                                                    const ParserSettings& settings,
+                                                    std::vector<std::string>& logLines);
 
 // Checks the group against the qualifier specification rows of `key`
 // (ruleSet.qualifSpecs), first failure ends: mandatory and either-or lists,
@@ -112,15 +120,18 @@ void UpdateQualifierGroup(QualifierGroup& group, std::string_view rowQualifierKe
 //   "Tag %s: Qualifier %s is not in correct order. "
 // On failure: message.errorText += text (for the first two also "\r\n>>
 // Qualifier(s) checked: " + every qualifier and a blank + "\r\n"), the text is
-// added to logLines, and SException(text) is thrown. Returns normally when the
-// group passes.
-void CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key, const QualifierGroup& group,
-                         const RuleSet& ruleSet, const ParserSettings& settings,
-                         std::vector<std::string>& logLines);
+// added to logLines, and kFailed is returned.
+[[nodiscard]] QualifierVerdict CheckQualifierGroup(SwiftParsedMessage& message, std::string_view key,
+                                                   const QualifierGroup& group, const RuleSet& ruleSet,
+                                                   const ParserSettings& settings,
+                                                   std::vector<std::string>& logLines);
 
-// The first row of `key` whose QLFQualifier equals `qualifier`, or nullptr
-// when there is none or its QLFShortDesc is "Qualifier Description". The
-// field item then takes QLFShortDesc, QLFLogDesc and QLFLoadSeq (qualifierSeq)
-// from it; on nullptr the field description is used and qualifierSeq is 0.
+// The first row of `key` whose QLFQualifier equals `qualifier`, or nullptr.
+const QualifSpecRow* QualifierSpec(const RuleSet& ruleSet, std::string_view key, std::string_view qualifier);
+
+// QualifierSpec, or nullptr when its QLFShortDesc is "Qualifier Description".
+// The field item then takes QLFShortDesc, QLFLogDesc and QLFLoadSeq
+// (qualifierSeq) from it; on nullptr the field description is used and
+// qualifierSeq is 0.
 const QualifSpecRow* QualifierDescription(const RuleSet& ruleSet, std::string_view key,
                                           std::string_view qualifier);

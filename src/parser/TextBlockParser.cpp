@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/AppLog.h"
-#include "base/SException.h"
 #include "parser/CodeListChecks.h"
 #include "parser/FieldFormatChecks.h"
 #include "parser/RuleChecks.h"
@@ -153,11 +152,9 @@ int TextBlockParser::ParseTextBlock(SwiftParsedMessage& message, std::string_vie
   // and attributes are guessed from the line count.
   message.ReserveTree(fields_.size() + fields_.size() / 2, lines_.size(), lines_.size() * 2);
   int result = 0;
-  endReached_ = false;
   for (const Field& field : fields_) {
     result = ParseField(message, field);
-    // A field without a row in a state that may end: the rest is after the message.
-    if (result != 0 || endReached_) break;
+    if (result != 0) break;
   }
   if (result == 0) result = Close(message);
   open_.fill(tree::kNone);
@@ -184,17 +181,33 @@ void TextBlockParser::SplitFields(SwiftParsedMessage& message, std::string_view 
       if (line.back() == '\r' && line.find('\r') == line.size() - 1) {
         line.remove_suffix(1);
       } else {
+        // A carriage return inside a line changes the text silently when
+        // dropped: the line is named, and the rest of the block is still read.
         std::string copy(line);
+        if (copy.back() == '\r') copy.pop_back();
+        std::string shown;
+        for (char c : copy) shown += c == '\r' ? std::string("<CR>") : std::string(1, c);
+        ReportParseError(message, copy, 1, "Syntax error in line " + shown + ".",
+                         "Carriage return inside the line; a line ends with CR LF.", lineNumber, messageNumber_,
+                         rowId_, state_, std::string());
         copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
         line = ownedLines_.emplace_back(std::move(copy));
       }
     }
-    const std::size_t tagLength = TagLength(line);
+    // The block's opening stands alone on its line; text after it is text
+    // before the first field.
+    const bool opening = lineNumber == 1 && line.starts_with("{4:");
+    if (opening) line.remove_prefix(3);
+    const std::size_t tagLength = opening ? 0 : TagLength(line);
     if (tagLength > 0) {
       fields_.push_back({lines_.size(), 1});
       lines_.push_back(line);
       fieldOpen = true;
       continuationAllowed = AllowsContinuation(line.substr(1, tagLength - 2));
+    } else if (!fieldOpen && !line.empty() && line != "-}") {
+      // Text before the first field would be lost without a word.
+      ReportParseError(message, std::string(line), 1, "Syntax error in line " + std::string(line) + ".",
+                       "Text before the first field.", lineNumber, messageNumber_, rowId_, state_, std::string());
     } else if (fieldOpen && line != "-}") {
       if (continuationAllowed) {
         lines_.push_back(line);
@@ -231,53 +244,52 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   const ErrorState before = ErrorState::Of(message);
   for (std::size_t i = 0; i < rows.size() && taken == nullptr; ++i) {
     const StateTableRow& row = rows[i];
-    if (row.isEnd) {
-      endSeen = true;
-      continue;
-    }
-    if (row.FSMTagValue != tag) continue;
+    if (row.isEnd || row.FSMTagValue != tag) continue;
     tagNo = row.FSMTagNo;
-    try {
-      UpdateQualifierGroup(group_, row.FSMQualifier, qualifier, tag, message, rules, context_.settings,
-                           context_.import.logLines);
-      bool matches;
-      if (row.conditionalRegExpr) {
-        const std::string pattern = fieldformat::ResolveConditionalPattern(row.FMTRegExpr, value);
-        matches = fieldformat::WithPatternErrorShown(
-            pattern, [&] { return regex::Search(regex::Compile(pattern), value); });
-      } else {
-        matches = fieldformat::WithPatternErrorShown(row.FMTRegExpr,
-                                                     [&] { return regex::Search(row.RegExprPattern(), value); });
-      }
-      if (matches) {
-        const SeqMarkerKind kind = row.seqMarkerKind;
-        if (kind == SeqMarkerKind::kNone || kind == SeqMarkerKind::kSeqStart || kind == SeqMarkerKind::kMulStart ||
-            row.FSMContend == value) {
+    // A qualifier verdict against the group or a rule pattern that does not
+    // compile fails the row.
+    bool rowFailed = UpdateQualifierGroup(group_, row.FSMQualifier, qualifier, tag, message, rules,
+                                          context_.settings, context_.import.logLines) == QualifierVerdict::kFailed;
+    if (!rowFailed) {
+      try {
+        bool matches;
+        if (row.conditionalRegExpr) {
+          const std::string pattern = fieldformat::ResolveConditionalPattern(row.FMTRegExpr, value);
+          matches = fieldformat::WithPatternErrorShown(
+              pattern, [&] { return regex::Search(regex::Compile(pattern), value); });
+        } else {
+          matches = fieldformat::WithPatternErrorShown(row.FMTRegExpr,
+                                                       [&] { return regex::Search(row.RegExprPattern(), value); });
+        }
+        if (matches) {
+          const SeqMarkerKind kind = row.seqMarkerKind;
+          if (kind == SeqMarkerKind::kNone || kind == SeqMarkerKind::kSeqStart || kind == SeqMarkerKind::kMulStart ||
+              row.FSMContend == value) {
+            taken = &row;
+          }
+          continue;
+        }
+        const FormatSpecRow* user = rules.extraFormatSpecs.empty() ? nullptr : rules.extraFormatSpecs.Find(tag);
+        if (user != nullptr && fieldformat::WithPatternErrorShown(user->FMTRegExpr, [&] {
+              return regex::Search(user->RegExprPattern(), value);
+            })) {
           taken = &row;
+          if (context_.settings.showWarnings) {
+            ReportParseError(message, fieldText, 2,
+                             "Syntax warning (Original format overwritten by user definition) near or in this line " +
+                                 fieldText,
+                             kExpectedOneOf + AllowedFormats(""), fieldLine, messageNumber_, rowId_, state_, tagNo);
+          }
+          continue;
         }
-        continue;
+        Fail(message, fieldText, kSyntaxErrorNear + fieldText, fieldformat::kNoValidDataHint + AllowedFormats(tag),
+             fieldLine, tagNo);
+        return -1;
+      } catch (const RegexError&) {
+        rowFailed = true;
       }
-      const FormatSpecRow* user = rules.extraFormatSpecs.empty() ? nullptr : rules.extraFormatSpecs.Find(tag);
-      if (user != nullptr && fieldformat::WithPatternErrorShown(user->FMTRegExpr, [&] {
-            return regex::Search(user->RegExprPattern(), value);
-          })) {
-        taken = &row;
-        if (context_.settings.showWarnings) {
-          ReportParseError(message, fieldText, 2,
-                           "Syntax warning (Original format overwritten by user definition) near or in this line " +
-                               fieldText,
-                           kExpectedOneOf + AllowedFormats(""), fieldLine, messageNumber_, rowId_, state_, tagNo);
-        }
-        continue;
-      }
-      Fail(message, fieldText, kSyntaxErrorNear + fieldText, fieldformat::kNoValidDataHint + AllowedFormats(tag),
-           fieldLine, tagNo);
-      return -1;
-    } catch (const SException&) {
-    } catch (const RegexError&) {
     }
-    // The row failed with an exception: the next row of the state with the
-    // same tag is tried.
+    // The row failed: the next row of the state with the same tag is tried.
     std::size_t next = i + 1;
     while (next < rows.size() && rows[next].FSMTagValue != tag) ++next;
     if (next == rows.size()) {
@@ -294,9 +306,14 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   if (taken == nullptr) {
     for (std::size_t i = 0; i < rows.size() && !endSeen; ++i) endSeen = rows[i].isEnd;
     if (endSeen) {
-      // The message ends here; this field and the rest are after its end.
-      endReached_ = true;
-      return 0;
+      // The message could end here, but a field follows: it has no place, and
+      // ending here would lose it and everything after it.
+      const std::string allowed = AllowedFormats("");
+      std::string hint = "Field :" + tag + ": is not expected at this place";
+      hint += allowed.empty() ? std::string("; the message ends before it.\r\n")
+                              : ".\r\n" + std::string(kExpectedOneOf) + allowed;
+      Fail(message, fieldText, kSyntaxErrorNear + fieldText, hint, fieldLine, tagNo);
+      return -1;
     }
     std::string hint = message.errorText;
     if (!hint.empty()) hint += "\r\n";
@@ -379,7 +396,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
   if (kind != SeqMarkerKind::kMulStart) repetition_ = false;
   switch (kind) {
     case SeqMarkerKind::kStart:
-      for (int k = level; k < kLevels; ++k) open_[k] = tree::kNone;
+      AttachOpenFrom(message, level);
       open_[level] = NewSequence(message, row, false, level);
       break;
     case SeqMarkerKind::kSeqStart:
@@ -390,7 +407,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
       repetition_ = true;
       return OpenRepeatedSequence(message, row, item, fieldText, fieldLine);
     default:
-      if (level == 0 && pendingRepeated_ && SettleRepeated(message, fieldText, fieldLine, tagNo) != 0) return -1;
+      if (level == 0 && pendingRepeated_) SettleRepeated(message);
       break;
   }
 
@@ -427,6 +444,9 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
       Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
       return -1;
     }
+    // Deeper sequences still open (repeated ones wait for their settling)
+    // belong inside the closing one, before its last field.
+    AttachOpenFrom(message, level + 1);
     message.Attach(open_[level], item);
     const std::uint32_t closed = open_[level];
     if (level <= 1) {
@@ -521,40 +541,34 @@ std::uint32_t TextBlockParser::NewSequence(SwiftParsedMessage& message, const St
   return message.NewSequence(made.spec, level);
 }
 
-int TextBlockParser::SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,
-                                    const std::string& tagNo) {
-  if (open_[2] != tree::kNone) {
-    if (open_[1] == tree::kNone) {
-      Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
-      return -1;
+void TextBlockParser::AttachOpenFrom(SwiftParsedMessage& message, int level) {
+  // An open sequence is not attached yet (a sequence is attached when it
+  // closes or settles): the deepest first, each to its nearest open parent,
+  // so that no field of theirs is lost when the levels are emptied.
+  // Level 0 and 1 sequences stand at the top, as their closing rows put them.
+  for (int k = kLevels - 1; k >= std::max(level, 0); --k) {
+    if (open_[k] == tree::kNone) continue;
+    int parent = k - 1;
+    while (parent >= 1 && open_[parent] == tree::kNone) --parent;
+    if (k >= 2 && parent >= 1) {
+      message.Attach(open_[parent], open_[k]);
+    } else {
+      message.Attach(open_[k]);
     }
-    message.Attach(open_[1], open_[2]);
+    open_[k] = tree::kNone;
   }
-  if (open_[1] != tree::kNone) message.Attach(open_[1]);
-  for (int k = 1; k < kLevels; ++k) open_[k] = tree::kNone;
+}
+
+void TextBlockParser::SettleRepeated(SwiftParsedMessage& message) {
+  AttachOpenFrom(message, 1);
   pendingRepeated_ = false;
-  return 0;
 }
 
 int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, std::uint32_t item,
                                           const std::string& fieldText, int fieldLine) {
   const int level = row.FSMRepLevel;
   const std::string& tagNo = row.FSMTagNo;
-  if (pendingRepeated_) {
-    if (level == 2) {
-      if (open_[2] != tree::kNone) {
-        if (open_[1] == tree::kNone) {
-          Fail(message, fieldText, "Error loading sub-sequence. Line " + fieldText, "", fieldLine, tagNo);
-          return -1;
-        }
-        message.Attach(open_[1], open_[2]);
-      }
-    } else if (level == 1) {
-      if (open_[2] != tree::kNone && open_[1] != tree::kNone) message.Attach(open_[1], open_[2]);
-      if (open_[1] != tree::kNone) message.Attach(open_[1]);
-    }
-  }
-  for (int k = level; k < kLevels; ++k) open_[k] = tree::kNone;
+  AttachOpenFrom(message, level);
   const std::uint32_t sequence = NewSequence(message, row, true, level);
   if (level == 2 && open_[1] == tree::kNone) {
     open_[1] = message.NewSequence(message.ItemRecordAt(sequence).spec, 1);
@@ -583,14 +597,11 @@ int TextBlockParser::OpenRepeatedSequence(SwiftParsedMessage& message, const Sta
 
 int TextBlockParser::Close(SwiftParsedMessage& message) {
   const std::string& lastText = lastFieldText_;
-  if (!group_.key.empty()) {
-    try {
-      CheckQualifierGroup(message, group_.key, group_, context_.rules, context_.settings, context_.import.logLines);
-    } catch (const SException&) {
-      Fail(message, lastText, "Syntax error near this line " + lastText,
-           message.errorText + ">> Check previous lines.\r\n", fieldLineCounter_, std::string());
-      return -1;
-    }
+  if (!group_.key.empty() && CheckQualifierGroup(message, group_.key, group_, context_.rules, context_.settings,
+                                                  context_.import.logLines) == QualifierVerdict::kFailed) {
+    Fail(message, lastText, "Syntax error near this line " + lastText,
+         message.errorText + ">> Check previous lines.\r\n", fieldLineCounter_, std::string());
+    return -1;
   }
   bool endRow = false;
   for (const StateTableRow& row : context_.rules.stateTable.Rows(state_)) endRow = endRow || row.isEnd;
@@ -600,16 +611,16 @@ int TextBlockParser::Close(SwiftParsedMessage& message) {
     Fail(message, lastText, text, "", fieldLineCounter_, std::string());
     return -1;
   }
-  if (pendingRepeated_ && SettleRepeated(message, lastText, fieldLineCounter_, std::string()) != 0) return -1;
+  SettleRepeated(message);
 
   std::size_t size = 0;
   for (int b = 0; b < SwiftParsedMessage::kBlockCount; ++b) size += message.BlockText(SwiftParsedMessage::Block(b)).size();
   if (context_.settings.maxMessageSize < 0 || static_cast<std::size_t>(context_.settings.maxMessageSize) < size) {
-    message.loadError = 1;
-    message.errorText = "Error: Message size exeeds " + std::to_string(context_.settings.maxMessageSize) + " Bytes.";
-    message.errorSource.clear();
-    message.errorPosition.clear();
-    context_.import.logLines.push_back(message.errorText);
+    MessageError error;
+    error.text = "Error: Message size exeeds " + std::to_string(context_.settings.maxMessageSize) + " Bytes.";
+    error.severity = 1;
+    context_.import.logLines.push_back(error.text);
+    message.RecordError(std::move(error));
   }
   return 0;
 }

@@ -88,10 +88,12 @@ class TextBlockParser {
   // Opens the sequence of a "seq_start" row (or the first "mul_start" row).
   int OpenRepeatedSequence(SwiftParsedMessage& message, const StateTableRow& row, std::uint32_t item,
                            const std::string& fieldText, int fieldLine);
-  // Attaches a pending "seq_start" structure (level 2 to level 1, level 1 to
-  // the message) and empties levels 1 and deeper.
-  int SettleRepeated(SwiftParsedMessage& message, const std::string& fieldText, int fieldLine,
-                     const std::string& tagNo);
+  // Attaches the sequences open at `level` and deeper to their parents (the
+  // nearest open shallower level, else the message) and empties those levels.
+  void AttachOpenFrom(SwiftParsedMessage& message, int level);
+  // Attaches a pending "seq_start" structure (every open level) and empties
+  // levels 1 and deeper.
+  void SettleRepeated(SwiftParsedMessage& message);
   // A new sequence opened by the row, named by its content (or by its tag when
   // repeated), with its level description.
   std::uint32_t NewSequence(SwiftParsedMessage& message, const StateTableRow& row, bool repeated, int level);
@@ -121,7 +123,6 @@ class TextBlockParser {
   std::string lastTag_;
   std::string lastFieldText_;
   bool anyField_ = false;
-  bool endReached_ = false;
   QualifierGroup group_;
   std::array<std::uint32_t, kLevels> open_{};  // open sequence per level, tree::kNone when none
 

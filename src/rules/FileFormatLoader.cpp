@@ -126,10 +126,11 @@ void ForEachRow(const std::string& path, RuleTexts& texts, const RuleCipherKey& 
   while (reader.Next(&line, &tooLong)) {
     if (layout.enciphered && line.empty()) break;  // the end of the table
     const std::size_t count = tooLong ? 0 : rulefile::SplitFields(line, std::span(fields.data(), columns));
-    if (count < columns) {
+    if (count + layout.optionalTrailing < columns) {
       malformed.Note(reader.LineNumber());
       continue;
     }
+    for (std::size_t i = count; i < columns; ++i) fields[i] = std::string_view();
     for (std::size_t i = 0; i < columns; ++i) {
       if (layout.trimmedFields & (1u << i)) fields[i] = rulefile::TrimRightCrLf(fields[i]);
     }
@@ -315,6 +316,8 @@ void FileFormatLoader::LoadQualifSpecs(const std::string& type, QualifSpecMap& q
     row.QLFOption = f[6];
     row.QLFShortDesc = f[7];
     row.QLFLogDesc = f[8];
+    // Files without the column tell nothing about repetition: allow it.
+    row.QLFRepeatable = f[9].empty() ? 1 : ToInt(f[9]);
     ReplaceApostrophes(row.QLFShortDesc);
     ReplaceApostrophes(row.QLFLogDesc);
     qualifSpecs.Add(f[1], std::move(row));

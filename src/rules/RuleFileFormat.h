@@ -42,6 +42,9 @@ struct TableLayout {
   bool enciphered;            // enciphered files have a header line
   std::span<const std::string_view> columns;  // the fields of a line, in order
   std::uint32_t trimmedFields;  // bit i: trailing CRs and LFs are removed from field i
+  // Trailing columns a line may lack (files written before they were added);
+  // a missing field reads as empty.
+  std::size_t optionalTrailing = 0;
 };
 
 inline constexpr std::string_view kFormatSpecColumns[] = {
@@ -59,7 +62,7 @@ inline constexpr std::string_view kMLDetailColumns[] = {
     "MLNKeyRegex", "MLNDetailRegex", "MLNDesc", "MLNFldType",   "MLNSignRegex"};
 inline constexpr std::string_view kQualifSpecColumns[] = {
     "QLFId", "QLFKey", "QLFLoadSeq", "QLFOrder", "QLFMandatory", "QLFQualifier", "QLFOption", "QLFShortDesc",
-    "QLFLogDesc"};
+    "QLFLogDesc", "QLFRepeatable"};
 inline constexpr std::string_view kDescriptionColumns[] = {
     "DSCId", "DSCMsgType", "DSCContend", "DSCSeqLevel", "DSCShortDesc", "DSCLongDesc", "DSCTagNo"};
 inline constexpr std::string_view kRuleEntryColumns[] = {
@@ -87,7 +90,7 @@ inline constexpr TableLayout kFormatSpec{"FormatSpec.dat", true, kFormatSpecColu
 inline constexpr TableLayout kStateTable{"", true, kStateTableColumns, FieldBits(8, 9)};
 inline constexpr TableLayout kFieldDetail{"FieldDetail.dat", true, kFieldDetailColumns, FieldBits(6, 9)};
 inline constexpr TableLayout kMLDetail{"MLDetail.dat", false, kMLDetailColumns, FieldBits(9, 9)};
-inline constexpr TableLayout kQualifSpec{"QualifSpec.dat", false, kQualifSpecColumns, FieldBits(8, 8)};
+inline constexpr TableLayout kQualifSpec{"QualifSpec.dat", false, kQualifSpecColumns, FieldBits(8, 9), 1};
 inline constexpr TableLayout kDescription{"Description.dat", true, kDescriptionColumns, FieldBits(5, 6)};
 inline constexpr TableLayout kRuleEntry{"RuleEntry.dat", true, kRuleEntryColumns, 0};
 inline constexpr TableLayout kSwiftCodes{"SwiftCodes.dat", true, kSwiftCodeColumns, FieldBits(3, 3)};

@@ -85,7 +85,7 @@ FieldList MLDetailFields(const MLDetailRow& r) {
 
 FieldList QualifSpecFields(const QualifSpecRow& r) {
   return {Text(r.QLFId),        r.QLFKey,       Text(r.QLFLoadSeq), Text(r.QLFOrder), Text(r.QLFMandatory),
-          r.QLFQualifier,       r.QLFOption,    r.QLFShortDesc,     r.QLFLogDesc};
+          r.QLFQualifier,       r.QLFOption,    r.QLFShortDesc,     r.QLFLogDesc,     Text(r.QLFRepeatable)};
 }
 
 FieldList DescriptionFields(const DescriptionRow& r) {

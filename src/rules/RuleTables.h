@@ -281,6 +281,9 @@ class QualifSpecRow : public RuleRow {
   std::string QLFOption;
   std::string QLFShortDesc;
   std::string QLFLogDesc;
+  // 1 when the qualifier may occur more than once in one occurrence of its
+  // field's sequence, 0 when not.
+  int QLFRepeatable = 1;
 };
 
 // Name of a sequence or field in a message type (descriptions).

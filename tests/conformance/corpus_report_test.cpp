@@ -69,9 +69,9 @@ constexpr int kFiles = 388;
 constexpr int kChecked = 299;
 constexpr int kCheckedValid = 240;
 constexpr int kCheckedInvalid = 19;
-constexpr int kAccepted = 170;
+constexpr int kAccepted = 166;
 constexpr int kWarned = 0;
-constexpr int kRejected = 129;
+constexpr int kRejected = 133;
 
 TEST(CorpusReport, ValidSamplesAreAcceptedAndInvalidOnesRejected) {
   struct stat info {};

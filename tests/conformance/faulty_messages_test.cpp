@@ -45,6 +45,18 @@ std::vector<std::string> Mt540(const std::string& from, const std::string& to) {
   return lines;
 }
 
+// The lines with `extra` inserted before the line `before` ("" for at the end).
+std::vector<std::string> With(std::vector<std::string> lines, const std::string& before,
+                              const std::vector<std::string>& extra) {
+  auto at = before.empty() ? lines.end() : std::find(lines.begin(), lines.end(), before);
+  lines.insert(at, extra.begin(), extra.end());
+  return lines;
+}
+
+const std::vector<std::string> kMt940 = {":20:STMT0001", ":25:123456789", ":28C:340/1", ":60F:C241024EUR1,",
+                                         ":61:2410251025C385,11NTRFNONREF", ":62F:C241025EUR386,11",
+                                         ":64:C241025EUR386,11"};
+
 // MT540 with a settlement amounts block (E3) whose flag is the given line.
 std::vector<std::string> Mt540WithAmountFlag(const std::string& flag) {
   std::vector<std::string> lines = Mt540("", "");
@@ -151,6 +163,27 @@ const std::vector<FaultyCase> kFaulty = {
      "Error (Tag 22F::CAEV): Code 'XXXX' is not allowed."},
     {"ISIN in lower case", "MT540", Mt540(":35B:ISIN DE0007164600", ":35B:isin DE0007164600"),
      "Error (Tag 35B): 'isin DE0007164600' is not a valid ISIN identification."},
+    // A field that cannot follow where the message could end: rejected, never
+    // cut off with everything after it.
+    {"narrative after the charges", "MT103", With(Mt103(), "", {":70:INVOICE 1", ":72:/INS/X", ":77B:/ORDERRES/BE"}),
+     "Syntax error near or in this line :70:INVOICE 1\r\n>> Field :70: is not expected at this place.\r\n"
+     "Expected one of this Tag's (and Formats):"},
+    {"charges twice", "MT103", With(Mt103(), "", {":71A:OUR"}),
+     "Syntax error near or in this line :71A:OUR\r\n>> Field :71A: is not expected at this place."},
+    {"closing available balance twice", "MT940", With(kMt940, "", {":64:C241025EUR386,11"}),
+     "Syntax error near or in this line :64:C241025EUR386,11\r\n>> Field :64: is not expected"},
+    {"settlement party after the settlement details", "MT540",
+     With(Mt540("", ""), "", {":16R:SETPRTY", ":95P::PSET//DAKVDEFFXXX", ":16S:SETPRTY"}),
+     "Syntax error near or in this line :16R:SETPRTY\r\n>> Field :16R: is not expected"},
+    {"reference after the last block", "MT540", With(Mt540("", ""), "", {":20:JUNK"}),
+     "Syntax error near or in this line :20:JUNK\r\n>> Field :20: is not expected"},
+    // Qualifiers that the release does not let repeat.
+    {"settlement date twice in the trade details", "MT540",
+     With(Mt540("", ""), ":98A::TRAD//20241023", {":98A::SETT//20241026"}),
+     "Tag 98_: Qualifier SETT is not repeatable but found again. "},
+    {"two delivering agents in one party block", "MT540",
+     With(Mt540("", ""), ":16S:SETPRTY", {":95P::DEAG//DAKVDEFFXXX"}),
+     "Tag 95_: Qualifier DEAG is not repeatable but found again. "},
 };
 
 // "rejected|<error text>" when the file held the one message of the type and

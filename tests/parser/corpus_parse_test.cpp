@@ -113,6 +113,8 @@ const std::map<std::string, std::string> kRejectedWithReason = {
      "61: supplementary details of 36 characters (34x)"},
     {"MT940/prowide-core__IssueGh148Test.java_L30.fin#1",
      "61: amount ,32 without an integer digit"},
+    {"MT940/prowide-core__Bug3085740.java_L31.fin#1",
+     "62M after 62F and 86: the closing balance stands twice"},
     {"MT940/prowide-core__MT940ParserTest.java_L94.fin#1",
      "an empty continuation line"},
     {"MT940/prowide-core__TabInFieldValueTest.java_L34.fin#1",

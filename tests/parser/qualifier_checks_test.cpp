@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "base/SException.h"
 #include "parser/QualifierChecks.h"
 
 namespace {
@@ -14,6 +13,7 @@ struct SpecRow {
   const char* qualifier;
   int kind;
   const char* option = "A,C";
+  int repeatable = 1;
 };
 
 // A rule set whose key kKey holds the rows in order, QLFLoadSeq 1..n.
@@ -27,6 +27,7 @@ RuleSet RulesOf(const std::vector<SpecRow>& rows) {
     row.QLFMandatory = spec.kind;
     row.QLFQualifier = spec.qualifier;
     row.QLFOption = spec.option;
+    row.QLFRepeatable = spec.repeatable;
     row.QLFShortDesc = std::string("Short ") + spec.qualifier;
     row.QLFLogDesc = std::string("Long ") + spec.qualifier;
     ruleSet.qualifSpecs.Add(kKey, row);
@@ -35,7 +36,7 @@ RuleSet RulesOf(const std::vector<SpecRow>& rows) {
 }
 
 // Adds the qualifiers (each "QUAL" or "QUAL/98C" for another tag) in field
-// order and checks the group: "pass" or the exception's message.
+// order and checks the group: "pass" or the failure's text.
 std::string Check(const RuleSet& ruleSet, const std::vector<std::string>& fields, bool ignoreOrder = false,
                   SwiftParsedMessage* message = nullptr, std::vector<std::string>* logLines = nullptr) {
   QualifierGroup group;
@@ -48,13 +49,13 @@ std::string Check(const RuleSet& ruleSet, const std::vector<std::string>& fields
   settings.ignoreOrderErrors = ignoreOrder;
   SwiftParsedMessage localMessage;
   std::vector<std::string> localLines;
-  try {
-    CheckQualifierGroup(message ? *message : localMessage, kKey, group, ruleSet, settings,
-                        logLines ? *logLines : localLines);
-  } catch (const SException& e) {
-    return e.Message();
+  std::vector<std::string>& lines = logLines ? *logLines : localLines;
+  const std::size_t before = lines.size();
+  if (CheckQualifierGroup(message ? *message : localMessage, kKey, group, ruleSet, settings, lines) ==
+      QualifierVerdict::kPassed) {
+    return lines.size() == before ? "pass" : "passed, but logged " + lines.back();
   }
-  return "pass";
+  return lines.size() == before + 1 ? lines.back() : "failed without one log line";
 }
 
 struct CheckCase {
@@ -217,9 +218,13 @@ TEST(QualifierChecksTest, BookkeepingCollectsFieldsAndChecksOnKeyChange) {
   std::vector<std::string> logLines;
   ParserSettings settings;
   QualifierGroup group;
-  // Each field as the state machine would treat it when its row is taken.
+  // Each field as the state machine would treat it when its row is taken;
+  // "failed" when the verdict is against it.
   auto take = [&](std::string_view rowKey, std::string_view qualifier, std::string_view tag) {
-    UpdateQualifierGroup(group, rowKey, qualifier, tag, message, ruleSet, settings, logLines);
+    if (UpdateQualifierGroup(group, rowKey, qualifier, tag, message, ruleSet, settings, logLines) ==
+        QualifierVerdict::kFailed) {
+      return std::string("failed");
+    }
     std::string during = GroupText(group);
     group.SetKey(rowKey);
     return during;
@@ -236,15 +241,58 @@ TEST(QualifierChecksTest, BookkeepingCollectsFieldsAndChecksOnKeyChange) {
   EXPECT_EQ(take("", "", "22F"), "|");
   EXPECT_TRUE(logLines.empty());
 
-  // A failing group throws out of the bookkeeping of the next candidate row.
+  // A failing group fails the bookkeeping of the next candidate row.
   take(kKey, "TRAD", "98A");
-  EXPECT_THROW(take("", "", "22F"), SException);
+  EXPECT_EQ(take("", "", "22F"), "failed");
   EXPECT_EQ(logLines, std::vector<std::string>{"Tag 98_: Mandatory qualifier PREP is missing. "});
+  EXPECT_EQ(message.errorText,
+            "Tag 98_: Mandatory qualifier PREP is missing. \r\n>> Qualifier(s) checked: TRAD \r\n");
 
   // Reset for the next candidate row after a failure.
   group.Reset("MT540_90_13");
   EXPECT_EQ(GroupText(group), "MT540_90_13|");
   EXPECT_EQ(group.counter, 0);
+}
+
+TEST(QualifierChecksTest, ANonRepeatableQualifierMayNotComeAgainInItsGroup) {
+  // PREP may repeat, SETT not; TRAD's rows say nothing (files without the
+  // column), which allows it.
+  const RuleSet ruleSet = RulesOf({{"PREP", 0, "A,C", 1}, {"SETT", 1, "A,C", 0}, {"TRAD", 0}});
+  ParserSettings settings;
+  struct Case {
+    std::vector<std::string> qualifiers;  // fields of one group, in order
+    std::string verdict;                  // "pass" or the log line of the failure
+  } cases[] = {
+      {{"SETT", "PREP", "PREP", "TRAD", "TRAD"}, "pass"},
+      {{"SETT", "SETT"}, "Tag 98_: Qualifier SETT is not repeatable but found again. "},
+      {{"SETT", "PREP", "SETT"}, "Tag 98_: Qualifier SETT is not repeatable but found again. "},
+  };
+  for (const Case& c : cases) {
+    SwiftParsedMessage message;
+    std::vector<std::string> logLines;
+    QualifierGroup group;
+    std::string verdict = "pass";
+    for (const std::string& qualifier : c.qualifiers) {
+      if (UpdateQualifierGroup(group, kKey, qualifier, "98A", message, ruleSet, settings, logLines) ==
+          QualifierVerdict::kFailed) {
+        verdict = logLines.back();
+        break;
+      }
+      group.SetKey(kKey);
+    }
+    EXPECT_EQ(verdict, c.verdict) << c.qualifiers.size();
+  }
+  // The same qualifier in a new group (another occurrence of the sequence,
+  // after a field without qualifier) is no repetition.
+  SwiftParsedMessage message;
+  std::vector<std::string> logLines;
+  QualifierGroup group;
+  for (const char* qualifier : {"SETT", "", "SETT"}) {
+    const std::string rowKey = *qualifier ? kKey : "";
+    EXPECT_EQ(UpdateQualifierGroup(group, rowKey, qualifier, "98A", message, ruleSet, settings, logLines),
+              QualifierVerdict::kPassed);
+    group.SetKey(rowKey);
+  }
 }
 
 TEST(QualifierChecksTest, QualifierDescriptionTakesTheFirstRealRow) {

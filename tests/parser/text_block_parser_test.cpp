@@ -80,9 +80,10 @@ TEST(TextBlockParser, AcceptsAWholeBlock) {
   EXPECT_TRUE(h.import.logLines.empty());
 }
 
-TEST(TextBlockParser, ALineWithAnInnerCarriageReturnIsDecomposedWhole) {
-  // The line is kept by the message without its carriage return; the amount
-  // row adds a converted value before the tail row reads the line.
+TEST(TextBlockParser, ALineWithAnInnerCarriageReturnIsRejectedButDecomposedWhole) {
+  // The message is rejected for the carriage return, and the parse goes on
+  // with the line without it: the amount row adds a converted value before
+  // the tail row reads the line.
   RuleSetBuilder b;
   b.Format("90A", {.regex = "^[0-9,X]+$"}).Row({.id = 1, .tag = "90A", .state = 0, .next = 1}).End(1);
   FieldDetailRow amount;
@@ -100,7 +101,9 @@ TEST(TextBlockParser, ALineWithAnInnerCarriageReturnIsDecomposedWhole) {
   const std::string xs(1000, 'X');
   const SwiftParsedMessage m = h.Parse({":90A:1,5" + xs + "\r" + xs});
   EXPECT_EQ(h.result, 0);
-  ASSERT_EQ(m.loadError, 0) << m.errorText;
+  EXPECT_EQ(parsertest::CurrentError(m), "2|Syntax error in line :90A:1,5" + xs + "<CR>" + xs +
+                                             ".\r\n>> Carriage return inside the line; a line ends with CR LF.");
+  EXPECT_EQ(m.errors.size(), 1u);
   const std::optional<FieldItem> field = m.items().front().AsField();
   ASSERT_TRUE(field);
   EXPECT_EQ(field->lines()[0].value(), "1,5" + xs + xs);
@@ -201,12 +204,63 @@ TEST(TextBlockParser, ContinuationUnderASingleLineFormatIsReportedAndTheParseGoe
   EXPECT_EQ(ok.loadError, 0) << ok.errorText;
 }
 
-TEST(TextBlockParser, AFieldWithoutRowEndsTheMessageWhereItMayEnd) {
+TEST(TextBlockParser, AFieldWithoutRowWhereTheMessageMayEndIsRejected) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string error;  // errorLine|errorText
+  } cases[] = {
+      // Fields follow: they would be lost with the unexpected one.
+      {{":20:ABC", ":21:DEF", ":99:AFTER", ":98A::SETT//20241231"},
+       "3|Syntax error near or in this line :99:AFTER\r\n>> Field :99: is not expected at this place.\r\n"
+       "Expected one of this Tag's (and Formats):\r\n 98A - Field 98A, Format :4!c//8!n\r\n"
+       " 98C - Field 98C, Format :4!c//8!n6!n\r\n"},
+      // A field of the message again, in a state that takes no more fields.
+      {{":20:ABC", ":21:DEF", ":98A::SETT//20241231", ":98A::SETT//20241231"},
+       "4|Syntax error near or in this line :98A::SETT//20241231\r\n>> Field :98A: is not expected at this "
+       "place; the message ends before it.\r\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h(Flat());
+    const SwiftParsedMessage m = h.Parse(c.lines);
+    EXPECT_EQ(h.result, -1);
+    EXPECT_EQ(parsertest::CurrentError(m), c.error);
+    EXPECT_EQ(m.errors.size(), 1u);
+  }
+}
+
+TEST(TextBlockParser, StrayTextIsRejectedNamingItsLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string error;  // errorLine|errorText; "" when accepted
+    std::string source;
+    std::string tree;
+  } cases[] = {
+      {{"JUNK BEFORE", ":20:ABC", ":21:DEF"},
+       "2|Syntax error in line JUNK BEFORE.\r\n>> Text before the first field.", "JUNK BEFORE", "20 21"},
+      {{":20:ABC", ":21:JOHN\rDOE"},
+       "3|Syntax error in line :21:JOHN<CR>DOE.\r\n>> Carriage return inside the line; a line ends with CR LF.",
+       ":21:JOHN\rDOE", "20 21"},
+      {{":20:ABC", ":70:JOHN", "\rDOE"},
+       "4|Syntax error in line <CR>DOE.\r\n>> Carriage return inside the line; a line ends with CR LF.", "\rDOE",
+       "20 70"},
+      // An empty line before the first field is no text; CR LF (the helper's
+      // line end) is the normal end of a line.
+      {{"", ":20:ABC", ":21:DEF"}, "", "", "20 21"},
+  };
+  for (const Case& c : cases) {
+    Harness h(Flat());
+    const SwiftParsedMessage m = h.Parse(c.lines);
+    EXPECT_EQ(parsertest::CurrentError(m), c.error);
+    EXPECT_EQ(m.errorSource, c.source);
+    // The fields are all read: only the verdict changes.
+    EXPECT_EQ(Tree(m.items()), c.tree) << c.error;
+  }
+  // Text after "{4:" on its line stands before the first field too.
   Harness h(Flat());
-  const SwiftParsedMessage m = h.Parse({":20:ABC", ":21:DEF", ":99:AFTER", ":98A::SETT//20241399"});
-  EXPECT_EQ(h.result, 0);
-  EXPECT_EQ(m.loadError, 0) << m.errorText;
-  EXPECT_EQ(Tree(m.items()), "20 21");
+  SwiftParsedMessage m;
+  m.SetBlockText(SwiftParsedMessage::kTextBlock, "{4:X\r\n:20:ABC\r\n:21:DEF\r\n-}");
+  h.Parser().ParseTextBlock(m, m.TextBlockText(), 1);
+  EXPECT_EQ(parsertest::CurrentError(m), "1|Syntax error in line X.\r\n>> Text before the first field.");
 }
 
 TEST(TextBlockParser, UserFormatOverridesWithOrWithoutWarning) {
@@ -249,6 +303,9 @@ TEST(TextBlockParser, MessageSizeLimitRejectsAfterAFullParse) {
   EXPECT_EQ(h.Parser().ParseTextBlock(m, m.TextBlockText(), 1), 0);
   EXPECT_EQ(m.loadError, 1);
   EXPECT_EQ(m.errorText, "Error: Message size exeeds 9800 Bytes.");
+  ASSERT_EQ(m.errors.size(), 1u);  // recorded like any other error
+  EXPECT_EQ(m.errors[0].text, "Error: Message size exeeds 9800 Bytes.");
+  EXPECT_EQ(m.errors[0].severity, 1);
   EXPECT_EQ(m.errorSource, "");
   EXPECT_EQ(m.errorPosition, "");
   EXPECT_EQ(Tree(m.items()), "20 21");
@@ -381,6 +438,51 @@ TEST(TextBlockParser, RepeatedSequencesHoldTheirOpeningFieldOnce) {
     Harness h(Repeated(c.type, c.level));
     const SwiftParsedMessage m = h.Parse(c.lines);
     EXPECT_EQ(h.result, 0) << c.tree << ": " << m.errorText;
+    EXPECT_EQ(m.loadError, 0) << m.errorText;
+    EXPECT_EQ(Tree(m.items()), c.tree);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A repeated sequence (21, seq_start) that a 16R/16S sequence follows, and a
+// 16R/16S sequence that holds one: neither a "start" nor an "end" row may drop
+// the repeated sequence still open.
+RuleSetBuilder RepeatedBesideDelimited() {
+  RuleSetBuilder b("MT999");
+  for (const char* tag : {"20", "21", "32B", "23B", "16R", "16S"}) b.Format(tag, {.regex = "^[A-Z0-9]+$"});
+  b.Row({.id = 1, .tag = "20", .state = 0, .next = 1})
+      .Row({.id = 2, .tag = "21", .state = 1, .next = 2, .marker = "seq_start", .level = 1})
+      .Row({.id = 3, .tag = "32B", .state = 2, .next = 3, .level = 1})
+      .Row({.id = 4, .tag = "21", .state = 3, .next = 2, .marker = "seq_start", .level = 1})
+      .Row({.id = 5, .tag = "16R", .state = 3, .next = 4, .marker = "start", .level = 1, .contend = "C"})
+      .Row({.id = 6, .tag = "23B", .state = 4, .next = 5, .level = 1})
+      .Row({.id = 7, .tag = "16S", .state = 5, .next = 6, .marker = "end", .level = 1, .contend = "C"})
+      // The second shape: D holds a repeated 21 sequence at level 2.
+      .Row({.id = 10, .tag = "16R", .state = 0, .next = 10, .marker = "start", .level = 1, .contend = "D"})
+      .Row({.id = 11, .tag = "21", .state = 10, .next = 11, .marker = "seq_start", .level = 2})
+      .Row({.id = 12, .tag = "32B", .state = 11, .next = 12, .level = 2})
+      .Row({.id = 13, .tag = "21", .state = 12, .next = 11, .marker = "seq_start", .level = 2})
+      .Row({.id = 14, .tag = "16S", .state = 12, .next = 6, .marker = "end", .level = 1, .contend = "D"})
+      .End(6);
+  return b;
+}
+
+TEST(TextBlockParser, StartAndEndRowsKeepTheOpenRepeatedSequence) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string tree;
+  } cases[] = {
+      {{":20:A", ":21:RONE", ":32B:X", ":21:RTWO", ":32B:Y", ":16R:C", ":23B:Z", ":16S:C"},
+       "20 21(21 32B) 21(21 32B) C(16R 23B 16S)"},
+      {{":16R:D", ":21:RONE", ":32B:X", ":21:RTWO", ":32B:Y", ":16S:D"}, "D(16R 21(21 32B) 21(21 32B) 16S)"},
+  };
+  for (const Case& c : cases) {
+    Harness h(RepeatedBesideDelimited());
+    const SwiftParsedMessage m = h.Parse(c.lines);
+    EXPECT_EQ(h.result, 0) << m.errorText;
     EXPECT_EQ(m.loadError, 0) << m.errorText;
     EXPECT_EQ(Tree(m.items()), c.tree);
   }

@@ -334,7 +334,7 @@ TEST_F(FileFormatLoaderTest, PlainFilesFilterByTypeAndSplitOverlongLines) {
                               {"4", "MT942", "MT942_86_", "1", "0", "", "", "", "0", ""}});
   FieldList longLine = {"3", "MT540_98_5", "2", "0", "1", "TRAD", "A", "Trade", std::string(10050, 'd')};
   WriteRaw("QualifSpec.dat",
-           Line({"1", "MT540_98_5", "1", "0", "1", "PREP", "A,C", "Prep'n", "Preparation's Date"}) + "\n" +
+           Line({"1", "MT540_98_5", "1", "0", "1", "PREP", "A,C", "Prep'n", "Preparation's Date", "0"}) + "\n" +
                Line({"2", "MT541_98_5", "1", "0", "1", "PREP", "A", "x", "x"}) + "\n\n" + Line(longLine) + "\n");
   RuleSet set;
   loader_.LoadMLDetails("MT940", set.mlDetails);
@@ -351,6 +351,9 @@ TEST_F(FileFormatLoaderTest, PlainFilesFilterByTypeAndSplitOverlongLines) {
   EXPECT_EQ(qualifiers[0].QLFShortDesc, "Prep n");
   EXPECT_EQ(qualifiers[0].QLFLogDesc, "Preparation s Date");
   EXPECT_EQ(qualifiers[0].QLFOption, "A,C");
+  // The repeat column is read where it stands; rows without it allow repetition.
+  EXPECT_EQ(qualifiers[0].QLFRepeatable, 0);
+  EXPECT_EQ(qualifiers[1].QLFRepeatable, 1);
   // The first 9,999 bytes of the long line form a row; the rest has no separator.
   EXPECT_EQ(qualifiers[1].QLFLogDesc.size(), 9999 - (Line(longLine).size() - 10050));
   EXPECT_EQ(set.qualifSpecs.size(), 2u);

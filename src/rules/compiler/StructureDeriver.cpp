@@ -417,6 +417,7 @@ class Deriver {
         row.QLFLoadSeq = ++loadSeq;
         row.QLFOrder = loadSeq;
         row.QLFMandatory = kind;
+        row.QLFRepeatable = qualifier.repetitive ? 1 : 0;
         row.QLFQualifier = qualifier.code;
         std::string options;
         if (qualifier.options.empty()) {
