@@ -160,6 +160,16 @@ class Evaluation {
       }
       return true;
     }
+    if (name == "floor-limit-marks") {
+      // The 34F fields in order: one without a mark, or D then C.
+      std::vector<std::string_view> marks;
+      for (int f = 0; f < message_.fieldCount; ++f) {
+        if (InScope(f) && View(message_.fields[f].tag) == "34F") marks.push_back(ValueOf(message_.fields[f], "D/C Mark"));
+      }
+      if (marks.size() == 1) return marks[0].empty();
+      if (marks.size() == 2) return marks[0] == "D" && marks[1] == "C";
+      return true;
+    }
     return true;
   }
 

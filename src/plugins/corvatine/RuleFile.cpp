@@ -27,7 +27,9 @@ std::string Join(const std::vector<std::string>& parts, char separator) {
 
 }  // namespace
 
-bool IsBuiltInCheck(std::string_view name) { return name == "same-currency-country"; }
+bool IsBuiltInCheck(std::string_view name) {
+  return name == "same-currency-country" || name == "floor-limit-marks";
+}
 
 std::string WriteRuleFile(const RuleFile& file) {
   std::string out = "QVNVR\t" + std::to_string(kRuleFileVersion) + "\t" + file.release + "\n";
