@@ -30,6 +30,8 @@ const char kRuleFile[] =
     "R\tC5\tD68\tB\tCurrencies of 33B and 32B differ.\n"
     "I\tpresent #22/33B\n"
     "Q\t#22/33B.\"Currency\" != #13/32B.\"Currency\"\n"
+    "R\tC6\tD69\tB\tOne 32B per occurrence.\n"
+    "Q\tcount #13/32B = 1\n"
     "T\tMT101\tSTP\n"
     "R\tS1\tE99\t\tNo 30 under STP.\n"
     "Q\tabsent #8/30\n";
@@ -227,6 +229,25 @@ TEST_F(RulePluginsTest, MovedPluginsAreReleasedOnceByTheirNewOwner) {
   EXPECT_TRUE(IsLoaded(semantic));
   owner = RulePlugins();
   EXPECT_FALSE(IsLoaded(semantic));
+}
+
+TEST_F(RulePluginsTest, ARunOfAGroupedFieldIsNoNewOccurrence) {
+  Install("Corvatine.so", kNetworkRules);
+  RulePlugins plugins(settings_);
+  ASSERT_TRUE(plugins.NetworkRulesLoaded());
+  SwiftParsedMessage message;
+  message.messageType = "MT101";
+  message.SetBlockTexts("", "", "", "", "");
+  // Sequence B holding 21, 32B and a sequence of its own around two 33B.
+  const FieldDraft run33B{"33B", "", "", {{"CHF1,", {{"CHF", "Currency"}}}}, "", "22", 2, 5, 0};
+  message.AddItem(SequenceDraft{
+      "21", "", "", {FieldDraft{"21", "", "", {{"T", {}}}, "", "10", 1, 3, 0},
+                     FieldDraft{"32B", "", "", {{"USD1,", {{"USD", "Currency"}}}}, "", "13", 1, 4, 0},
+                     SequenceDraft{"33B", "", "", {run33B, run33B}, "33B", "22", 2}},
+      "21", "10", 1});
+  SwiftImport import;
+  plugins.ApplyNetworkRules(message, import);
+  EXPECT_TRUE(message.errors.empty()) << message.errorText;
 }
 
 TEST(RulePluginsPathTest, JoinsWithoutDoublingTheSeparator) {

@@ -66,7 +66,11 @@ class Evaluation {
       const int first = message.sequences[s].firstField;
       if (first < 0 || first >= message.fieldCount) continue;
       const std::vector<std::string>* chain = ChainOf(message.fields[first].number);
-      if (chain != nullptr && !chain->empty()) sequenceIds_[s] = chain->back();
+      if (chain == nullptr || chain->empty()) continue;
+      // A run of a grouped field inside an occurrence is no new occurrence.
+      const int parent = message.sequences[s].parent;
+      if (parent >= 0 && parent < s && sequenceIds_[parent] == chain->back()) continue;
+      sequenceIds_[s] = chain->back();
     }
   }
 

@@ -54,7 +54,7 @@ std::string_view Uncommented(std::string_view line) {
 class TableParser {
  public:
   TableParser(const std::string& fileName, const ReleaseSource& source, nvr::RuleFile& into)
-      : source_(source), into_(into) {
+      : into_(into) {
     place_.file = fileName;
     for (const MessageDecl& message : source.messages) {
       TypeStructure& structure = structures_[message.type];
@@ -263,7 +263,6 @@ class TableParser {
     Fail("no format of field " + operand.field.tag + " has a subfield \"" + operand.text + "\"");
   }
 
-  const ReleaseSource& source_;
   nvr::RuleFile& into_;
   SourcePlace place_;
   SourcePlace rulePlace_;
