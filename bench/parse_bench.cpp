@@ -15,7 +15,8 @@
 // against the pinned reference below, for another file against the first
 // parse. Rule files: $QV_RULE_DIR, else the build tree's compiled rule base.
 // The settings profile is a fresh temporary folder (XDG_CONFIG_HOME), removed
-// at the end.
+// at the end. QV_NETWORK_RULES=1 switches the network validated rules
+// plug-in on.
 #include <unistd.h>
 
 #include <cstdio>
@@ -153,6 +154,12 @@ void UseShippedRules() {
   s.SetString("PARSER", "CheckLengthOfNumberFields", "1");
   s.SetString("PARSER", "CheckForValidChars", "1");
   s.SetString("PARSER", "CheckBlockSyntax", "1");
+  // QV_NETWORK_RULES=1: the network validated rules plug-in of the share
+  // folder is on, for comparing the figures with and without it.
+  if (platform::Env("QV_NETWORK_RULES") == "1") {
+    s.SetString("APPLICATION", "InstallDirectory", platform::ExecutableFolder() + "/../share/quorvale/");
+    s.SetString("PARSER", "Corvatines", "1");
+  }
 }
 
 // Measures one thread count in this process; the last line is the RESULT

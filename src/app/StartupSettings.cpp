@@ -34,6 +34,8 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
   if (!shareFolder.empty()) {
     setIfMissing("APPLICATION", "InstallDirectory", shareFolder);
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
+    // The network validated rules plug-in is installed beside the rule files.
+    if (platform::FileExists(shareFolder + "Corvatine.so")) setIfMissing("PARSER", "Corvatines", "1");
   }
   setIfMissing("PARSER", "StandardsRelease", "SR21");
   // The network does not reject the qualifiers of one generic field in

@@ -100,7 +100,8 @@ class SwiftParser::Run {
     bool done = false;
   };
   struct Worker {
-    Worker(const RuleBase& rules, const ParserSettings& settings) : parser(rules, settings) {}
+    Worker(const RuleBase& rules, const ParserSettings& settings, const RulePlugins* plugins)
+        : parser(rules, settings, plugins) {}
     MessageParser parser;
     SwiftImport scratch;  // collects a chunk's messages, log lines and counters
   };
@@ -320,7 +321,7 @@ void SwiftParser::Run::WorkerLoop(Worker& worker) {
 
 int SwiftParser::Run::Go() {
   const int threads = parser_.threads_;
-  for (int i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>(parser_.Rules(), parser_.settings_));
+  for (int i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>(parser_.Rules(), parser_.settings_, &parser_.Plugins()));
   std::vector<std::thread> pool;
   std::deque<std::unique_ptr<Job>> inflight;
   auto stopPool = [&] {
@@ -387,7 +388,7 @@ SwiftParser::SwiftParser(ParserSettings settings) : settings_(std::move(settings
   preprocess_ = PreprocessPlugin(settings_.installDirectory, settings_.preProcessingDll);
   rulePlugins_ = RulePlugins(settings_);
   rules_ = std::make_unique<RuleSetCache>(settings_);
-  ownParser_ = std::make_unique<MessageParser>(rules_->Rules(), settings_);
+  ownParser_ = std::make_unique<MessageParser>(rules_->Rules(), settings_, &rulePlugins_);
   threads_ = DefaultThreads(settings_.threads);
 }
 

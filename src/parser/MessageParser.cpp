@@ -41,8 +41,8 @@ std::string UnvalidatableCancelledTypeReason(const std::string& cancelledType) {
          "'), so the message cannot be validated.";
 }
 
-MessageParser::MessageParser(const RuleBase& ruleBase, const ParserSettings& settings)
-    : ruleBase_(ruleBase), settings_(settings), blockChecks_(BlockChecksOf(settings)) {}
+MessageParser::MessageParser(const RuleBase& ruleBase, const ParserSettings& settings, const RulePlugins* plugins)
+    : ruleBase_(ruleBase), settings_(settings), plugins_(plugins), blockChecks_(BlockChecksOf(settings)) {}
 
 MessageParser::~MessageParser() = default;
 
@@ -88,6 +88,7 @@ void MessageParser::Parse(SwiftImport& into, const SwiftRawMessage& raw, int num
       TextBlockParserOf(*entry, into).ParseTextBlock(message, message.TextBlockText(), number);
     }
     RunBlockChecks(message, into, number, blockChecks_);
+    if (entry != nullptr && plugins_ != nullptr && message.loadError != 1) plugins_->ApplyNetworkRules(message, into);
     treeBuffers_ = message.Freeze();
     if (message.loadError == 1 && into.errorCount == rejectedBefore) ++into.errorCount;
     ++into.messageCount;

@@ -1,6 +1,8 @@
 // MessageParser: the parse of one raw message into a parsed message: header
 // values, line-end check, text block state machine with the message type's
-// rule set, header and block checks, and the packing of the finished tree.
+// rule set, header and block checks, the network validated rules of the
+// plug-in (for a message the checks before accepted), and the packing of the
+// finished tree.
 //
 // One parser per thread: it keeps a text block parser per rule set (bound to
 // the import that receives the log lines), the decomposition buffer and the
@@ -26,12 +28,14 @@
 #include "model/SwiftImport.h"
 #include "parser/FieldDecomposition.h"
 #include "parser/ParserSettings.h"
+#include "parser/RulePlugins.h"
 #include "parser/RuleSetCache.h"
 #include "parser/TextBlockParser.h"
 
 class MessageParser {
  public:
-  MessageParser(const RuleBase& ruleBase, const ParserSettings& settings);
+  // `plugins` (may be null) outlives the parser.
+  MessageParser(const RuleBase& ruleBase, const ParserSettings& settings, const RulePlugins* plugins = nullptr);
   ~MessageParser();
   MessageParser(const MessageParser&) = delete;
   MessageParser& operator=(const MessageParser&) = delete;
@@ -52,6 +56,7 @@ class MessageParser {
 
   const RuleBase& ruleBase_;
   const ParserSettings& settings_;
+  const RulePlugins* plugins_;
   BlockCheckSettings blockChecks_;
   DecompositionBuffer buffer_;
   std::map<const CachedRuleSet*, std::unique_ptr<TextBlockParser>> textBlockParsers_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rules/RuleCipher.h"
+#include "rules/compiler/NetworkRuleCompiler.h"
 #include "rules/compiler/ReleaseCompiler.h"
 #include "rules/compiler/ReleaseWriter.h"
 #include "rules/compiler/RuleSource.h"
@@ -73,8 +74,10 @@ int main(int argc, char** argv) {
     const rulec::ReleaseSource source = rulec::ParseRuleFolder(positional[0]);
     const rulec::CompiledRelease release = rulec::CompileRelease(source);
     for (const std::string& note : release.notes) std::cerr << "quorvale-rulec: note: " << note << "\n";
+    const nvr::RuleFile networkRules = rulec::CompileNetworkRules(positional[0] + "/nvr", source);
     if (check) return 0;
-    const std::vector<std::string> written = rulec::WriteRelease(release, positional[1], key);
+    std::vector<std::string> written = rulec::WriteRelease(release, positional[1], key);
+    written.push_back(rulec::WriteNetworkRules(networkRules, positional[1]));
     std::cout << "quorvale-rulec: " << release.release << ": " << release.messages.size() << " message types, "
               << written.size() << " rule files written to " << positional[1] << "\n";
     return 0;

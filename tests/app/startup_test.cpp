@@ -29,10 +29,19 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
   EXPECT_TRUE(settings::CheckCurrencyCodes());
   EXPECT_TRUE(settings::CheckDecimalPlaces());
   EXPECT_TRUE(settings::CheckLengthOfNumberFields());
+  EXPECT_FALSE(s.Has("PARSER", "Corvatines"));  // no plug-in in this share folder
   // A profile with an installation folder is left alone.
   s.SetString("PARSER", "StandardsRelease", "SR20");
   EXPECT_FALSE(startup::WriteFirstStartEntries(share));
   EXPECT_EQ(s.GetString("PARSER", "StandardsRelease"), "SR20");
+}
+
+TEST(Startup, FirstStartSwitchesNetworkRulesOnWhenThePlugInIsInstalled) {
+  SettingsStore& s = SettingsStore::Instance();
+  const std::string share = testenv::MakeFolder("share-with-plugin") + "/";
+  testenv::WriteFile(share + "Corvatine.so", "library");
+  EXPECT_TRUE(startup::WriteFirstStartEntries(share));
+  EXPECT_EQ(s.GetString("PARSER", "Corvatines"), "1");
 }
 
 TEST(Startup, FirstStartKeepsValuesTheUserSet) {

@@ -107,7 +107,7 @@ std::vector<std::string> WriteRelease(const CompiledRelease& release, const std:
 
 bool IsPlainRuleFile(const std::string& path) {
   return EndsWith(path, std::string(rulefile::kMLDetail.fileName)) ||
-         EndsWith(path, std::string(rulefile::kQualifSpec.fileName));
+         EndsWith(path, std::string(rulefile::kQualifSpec.fileName)) || EndsWith(path, "NetworkRules.dat");
 }
 
 std::string DumpRuleFile(const std::string& path, const RuleCipherKey& key) {

@@ -26,7 +26,8 @@ namespace rulec {
 std::vector<std::string> WriteRelease(const CompiledRelease& release, const std::string& folder,
                                       const RuleCipherKey& key);
 
-// True for the rule files that are not enciphered (MLDetail.dat, QualifSpec.dat).
+// True for the rule files that are not enciphered (MLDetail.dat, QualifSpec.dat,
+// NetworkRules.dat).
 bool IsPlainRuleFile(const std::string& path);
 
 // The rows of a rule file as plain text: the lines up to the end of the table

@@ -38,8 +38,9 @@ TEST_F(RulecProgram, CompilesAFolderAndDumpsItsFiles) {
   const std::string out = testenv::Root() + "/out";
   const RunResult compiled = Rulec("'" + source + "' '" + out + "'");
   EXPECT_EQ(compiled.code, 0) << compiled.err;
-  EXPECT_NE(compiled.out.find("20 rule files written"), std::string::npos) << compiled.out;
-  for (const char* name : {"FormatSpec", "StateTable1", "StateTable9", "QualifSpec", "MLDetail", "MessageTypes"}) {
+  EXPECT_NE(compiled.out.find("21 rule files written"), std::string::npos) << compiled.out;
+  for (const char* name : {"FormatSpec", "StateTable1", "StateTable9", "QualifSpec", "MLDetail", "MessageTypes",
+                           "CodeLists", "NetworkRules"}) {
     EXPECT_TRUE(std::filesystem::exists(out + "/SR99" + name + ".dat")) << name;
   }
   const RunResult dump = Rulec("--dump '" + out + "/SR99StateTable1.dat'");
