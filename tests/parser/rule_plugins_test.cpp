@@ -15,6 +15,13 @@
 
 namespace {
 
+AttributeDraft Attribute(const std::string& value, const char* description) {
+  AttributeDraft attribute;
+  attribute.value = value;
+  attribute.description = SharedText(description);
+  return attribute;
+}
+
 const std::string kPlugin = std::string(QV_TEST_PLUGIN_DIR) + "/rule_plugin_ok.so";
 const std::string kFuturePlugin = std::string(QV_TEST_PLUGIN_DIR) + "/corvatine_future.so";
 const std::string kNetworkRules = std::string(QV_SHARE_DIR) + "/Corvatine.so";
@@ -190,7 +197,7 @@ TEST_F(RulePluginsTest, RulesRunPerOccurrenceAndByValidationFlag) {
   ASSERT_TRUE(plugins.NetworkRulesLoaded());
   const auto b = [](const std::string& currency32B, const std::string& currency33B, int line) {
     const auto amount = [](const std::string& tag, const std::string& tagNo, const std::string& currency, int at) {
-      return FieldDraft{tag, "", "", {{currency + "1,", {{currency, "Currency"}, {"1,", "Amount"}}}}, "", tagNo, 1, at, 0};
+      return FieldDraft{tag, "", "", {{currency + "1,", {Attribute(currency, "Currency"), Attribute("1,", "Amount")}}}, "", tagNo, 1, at, 0};
     };
     return SequenceDraft{"21", "", "", {FieldDraft{"21", "", "", {{"T", {}}}, "", "10", 1, line, 0},
                                         amount("32B", "13", currency32B, line + 1),
@@ -239,10 +246,10 @@ TEST_F(RulePluginsTest, ARunOfAGroupedFieldIsNoNewOccurrence) {
   message.messageType = "MT101";
   message.SetBlockTexts("", "", "", "", "");
   // Sequence B holding 21, 32B and a sequence of its own around two 33B.
-  const FieldDraft run33B{"33B", "", "", {{"CHF1,", {{"CHF", "Currency"}}}}, "", "22", 2, 5, 0};
+  const FieldDraft run33B{"33B", "", "", {{"CHF1,", {Attribute("CHF", "Currency")}}}, "", "22", 2, 5, 0};
   message.AddItem(SequenceDraft{
       "21", "", "", {FieldDraft{"21", "", "", {{"T", {}}}, "", "10", 1, 3, 0},
-                     FieldDraft{"32B", "", "", {{"USD1,", {{"USD", "Currency"}}}}, "", "13", 1, 4, 0},
+                     FieldDraft{"32B", "", "", {{"USD1,", {Attribute("USD", "Currency")}}}, "", "13", 1, 4, 0},
                      SequenceDraft{"33B", "", "", {run33B, run33B}, "33B", "22", 2}},
       "21", "10", 1});
   SwiftImport import;
