@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/Regex.h"
-#include "rules/compiler/FormatNotation.h"
+#include "rules/FormatNotation.h"
 
 namespace rulec {
 namespace {
