@@ -9,8 +9,9 @@ code_words.tsv, currencies.tsv, message_types.tsv).
 --catalogue writes the catalogue files (formats, codes, qualifier codes,
 currencies, type names); each MTnnn given writes OUT_DIR/MTnnn.rules. The
 whole of rulebase/SR21 is written by this program: what the facts leave open
-is decided here, in tables a reviewer can read (ITEM_OVERRIDES, T26_FIELDS,
-FORMAT_OVERRIDES, WINS, TYPE_NAME_FIXES, SLOT_QUALIFIERS) and in decide_kinds
+is decided here, in tables a reviewer can read (ITEM_OVERRIDES, ITEM_PATTERNS,
+T26_FIELDS, FORMAT_OVERRIDES, FIRST_LINE_OVERRIDES, WINS, TYPE_NAME_FIXES,
+SLOT_QUALIFIERS) and in decide_kinds
 (which sequences become groups), so regenerate rather than edit the output:
 
     FACTS=../shared/mt-structure

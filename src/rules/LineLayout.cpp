@@ -19,9 +19,10 @@ const LineLayout& LineLayout::For(std::string_view content) {
 
 LineLayout::LineLayout(std::string_view content) {
   rulec::NotationLayout layout;
+  std::vector<const CompiledPattern*> compiled;
   try {
     layout = rulec::LayoutOf(content);
-    for (const rulec::LayoutLine& line : layout.lines) regex::Compile(line.pattern);
+    for (const rulec::LayoutLine& line : layout.lines) compiled.push_back(&regex::Compile(line.pattern));
   } catch (const rulec::NotationError&) {
     return;
   } catch (const RegexError&) {
@@ -29,8 +30,9 @@ LineLayout::LineLayout(std::string_view content) {
   }
   known_ = !layout.lines.empty();
   maxTotal_ = layout.maxTotal;
-  for (const rulec::LayoutLine& line : layout.lines) {
-    lines_.push_back({line.pattern, line.repeat, line.optional});
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const rulec::LayoutLine& line = layout.lines[i];
+    lines_.push_back({line.pattern, line.repeat, line.optional, compiled[i]});
     if (!line.optional) ++minLines_;
     if (maxLines_ >= 0) maxLines_ = line.repeat < 0 ? -1 : maxLines_ + line.repeat;
   }
@@ -60,7 +62,7 @@ class Matcher {
  private:
   bool Fits(std::size_t i, std::size_t k) const {
     if (k == 0 && looseFirst_) return true;
-    return regex::Search(regex::Compile(layout_[i].pattern), values_[k]);
+    return regex::Search(*layout_[i].compiled, values_[k]);
   }
 
   enum class Stop { kEnd, kExhausted, kMismatch };

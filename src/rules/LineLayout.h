@@ -25,6 +25,7 @@ class LineLayout {
     std::string pattern;
     int repeat = 1;  // -1: any number
     bool optional = false;
+    const CompiledPattern* compiled = nullptr;  // from the regex cache, which keeps it
   };
 
   enum class Fault { kNone, kTooManyLines, kNoValidData, kMissingLine };
@@ -46,9 +47,8 @@ class LineLayout {
   // Matches the lines of a field (values[0]: the first line after the tag,
   // already checked by the first-line pattern). A first line that fits no
   // line of the layout is taken as the first line the layout allows (a user
-  // definition or a first-line override may have accepted it). Throws
-  // RegexError for a pattern that does not compile (not for notation made
-  // patterns).
+  // definition or a first-line override may have accepted it). Never
+  // throws: the patterns were compiled when the layout was made.
   Verdict Match(std::span<const std::string_view> values) const;
 
  private:
