@@ -9,8 +9,9 @@ code_words.tsv, currencies.tsv, message_types.tsv).
 --catalogue writes the catalogue files (formats, codes, qualifier codes,
 currencies, type names); each MTnnn given writes OUT_DIR/MTnnn.rules. The
 whole of rulebase/SR21 is written by this program: what the facts leave open
-is decided here, in tables a reviewer can read (ITEM_OVERRIDES, T26_FIELDS,
-FORMAT_OVERRIDES, WINS, TYPE_NAME_FIXES, SLOT_QUALIFIERS) and in decide_kinds
+is decided here, in tables a reviewer can read (ITEM_OVERRIDES, ITEM_PATTERNS,
+T26_FIELDS, FORMAT_OVERRIDES, FIRST_LINE_OVERRIDES, WINS, TYPE_NAME_FIXES,
+SLOT_QUALIFIERS) and in decide_kinds
 (which sequences become groups), so regenerate rather than edit the output:
 
     FACTS=../shared/mt-structure
@@ -68,6 +69,24 @@ ITEM_OVERRIDES = {
 # Single spans inside an otherwise generated item list: tag -> {label: span}.
 ITEM_SPANS = {"61": {"Transaction Type Identification Code": 2}}
 
+# Items the notation cannot split right: tag -> {label: pattern}. In 61 the
+# mark "2a" is one of C, D, EC, ED, RC, RD, and a letter after it is the funds
+# code ("CE" is mark C, funds code E); another mark is still taken whole so
+# that its code check sees it.
+_MARK_61 = "(?:EC|ED|RC|RD|C|D|[A-Z]{1,2}?)"
+ITEM_PATTERNS = {
+    "61": {
+        "Debit/Credit Mark": "$LINE1$^[0-9]{6}(?:[0-9]{4})?(EC|ED|RC|RD|C|D|[A-Z]{1,2}?)(?:[A-Z])?[0-9]",
+        "Funds Code": "$LINE1$^[0-9]{6}(?:[0-9]{4})?" + _MARK_61 + "([A-Z])?[0-9]",
+    },
+}
+
+# First lines that may be empty, which the notation cannot say: 77E of the
+# proprietary messages (MT798 opens its 77E with an empty line).
+FIRST_LINE_OVERRIDES = {
+    "77E": "^[0-9A-Za-z/?:().,'+ -]{0,73}$",
+}
+
 # Network rule T26 (no leading or trailing slash, no "//"): the reference
 # fields. For a generic field only the reference after the qualifier counts.
 T26_FIELDS = {
@@ -93,6 +112,8 @@ def format_lines(row):
         notation, extra, items = FORMAT_OVERRIDES[tag]
         words = [f"format {tag} {q(notation)} {q(row['field_name'])} {extra}"]
         return words + ["  " + item for item in items]
+    if tag in FIRST_LINE_OVERRIDES:
+        words.append("first=" + q(FIRST_LINE_OVERRIDES[tag]))
     if tag in T26_FIELDS:
         words.append('checks="T26"')
         if T26_FIELDS[tag]:
@@ -112,7 +133,9 @@ def format_lines(row):
         if name == "Sign" and "[N]" in row["format"]:
             continue  # the number after it carries the sign
         span = ITEM_SPANS.get(tag, {}).get(name, 1)
-        lines.append(f"  item {q(name)} {kind}" + (f" span={span}" if span != 1 else ""))
+        pattern = ITEM_PATTERNS.get(tag, {}).get(name)
+        lines.append(f"  item {q(name)} {kind}" + (f" span={span}" if span != 1 else "")
+                     + (f" pattern={q(pattern)}" if pattern else ""))
     return lines
 
 

@@ -47,10 +47,13 @@ void ShowPatternError(std::string_view pattern, const char* engineText) {
 bool AllowsContinuation(const RuleSet& rules, std::string_view tag, std::string_view messageType, bool secom) {
   if (!secom) {
     const FormatSpecRow* spec = rules.formatSpecs.Find(tag);
-    return spec != nullptr && spec->contentLimits.allowsContinuation;
+    return spec != nullptr && (spec->contentLimits.allowsContinuation || spec->Layout().allowsContinuation());
   }
   for (const auto& [key, spec] : rules.formatSpecs) {
-    if (spec.FMTTag == tag && spec.FMTMsgType == messageType && spec.contentLimits.allowsContinuation) return true;
+    if (spec.FMTTag == tag && spec.FMTMsgType == messageType &&
+        (spec.contentLimits.allowsContinuation || spec.Layout().allowsContinuation())) {
+      return true;
+    }
   }
   return false;
 }
@@ -104,6 +107,22 @@ LineCheckResult CheckFieldLines(const StateTableRow& row, std::span<const std::s
   if (n >= 2 && !hasFst && hasSec) {
     for (std::size_t i = 1; i < n; ++i) {
       if (!sec(values[i])) return {static_cast<int>(i + 1), kAllLinesHint};
+    }
+  }
+  const LineLayout& layout = row.Layout();
+  if (layout.known()) {
+    const LineLayout::Verdict verdict = layout.Match(values);
+    switch (verdict.fault) {
+      case LineLayout::Fault::kNone:
+        return {};
+      case LineLayout::Fault::kTooManyLines:
+        return {verdict.line, kTooManyLinesHint};
+      case LineLayout::Fault::kMissingLine:
+        return {verdict.line, "Applied format of tag " + row.FMTDescription +
+                                  (values.size() == 1 ? " requests at least a second line." : " requests more lines.") +
+                                  kSeeAllowedFormats};
+      case LineLayout::Fault::kNoValidData:
+        return {verdict.line, kNoValidDataHint};
     }
   }
   const FormatContentLimits& limits = row.contentLimits;

@@ -31,7 +31,8 @@ inline constexpr char kSecondLineNotAllowedHint[] =
     "Format for this line is not allowed with format of previous line.\r\nSee allowed format list:\r\n\r\n";
 inline constexpr char kAllLinesHint[] = "All lines must match given format.\r\nSee allowed format list:\r\n\r\n";
 
-// Whether the tag's format (FMTContent) holds "and", "AND" or "*". Secom:
+// Whether the tag's format (FMTContent) holds "and", "AND" or "*", or its line
+// layout has room for more than one line (run-on free text). Secom:
 // the first format row of that tag and message type holding one decides.
 bool AllowsContinuation(const RuleSet& rules, std::string_view tag, std::string_view messageType, bool secom);
 
@@ -52,8 +53,12 @@ struct LineCheckResult {
 };
 
 // The line checks in order: second line required (SLM), second line fits the
-// first, all lines fit the second-line condition, number of lines, width of
-// continuation lines. values[0] is the first line's text after the tag.
+// first, all lines fit the second-line condition, then every line against the
+// line layout of the format (its number of lines and each line's pattern; a
+// line that fits no line of the layout fails with kNoValidDataHint). Where
+// the format text gives no layout: number of lines and width of
+// continuation lines from FormatContentLimits. values[0] is the first line's
+// text after the tag.
 LineCheckResult CheckFieldLines(const StateTableRow& row, std::span<const std::string_view> values);
 
 // One line per distinct tag of the state's rows ("END" left out), in

@@ -6,6 +6,7 @@
 
 #include "base/AppLog.h"
 #include "parser/CodeListChecks.h"
+#include "parser/DateChecks.h"
 #include "parser/FieldFormatChecks.h"
 #include "parser/RuleChecks.h"
 #include "base/Regex.h"
@@ -34,33 +35,6 @@ std::string_view QualifierOf(std::string_view value) {
     if (!IsDigit(value[i]) && !IsUpper(value[i])) return {};
   }
   return value.substr(1, 4);
-}
-
-int TwoDigits(std::string_view s, std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
-
-// 98A "^:[A-Z0-9]{4}//([0-9]{8})$" and 98C "^:[A-Z0-9]{4}//([0-9]{8}[0-9]{6})$":
-// the date (and time) digits, or "" when the value has another form.
-std::string_view DateDigits(std::string_view value, std::size_t digits) {
-  if (value.size() != 7 + digits || QualifierOf(value).empty() || value[5] != '/' || value[6] != '/') return {};
-  const std::string_view date = value.substr(7);
-  if (!std::all_of(date.begin(), date.end(), IsDigit)) return {};
-  return date;
-}
-
-// The date hint of a 98A or 98C value that has the date form but impossible
-// values; "" when the value passes (or does not have the form at all).
-std::string DateCheckHint(std::string_view tag, std::string_view value) {
-  const bool dateTime = tag == "98C";
-  if (tag != "98A" && !dateTime) return std::string();
-  const std::string_view date = DateDigits(value, dateTime ? 14 : 8);
-  if (date.empty()) return std::string();
-  const int month = TwoDigits(date, 4);
-  const int day = TwoDigits(date, 6);
-  bool valid = month >= 1 && month <= 12 && day >= 1 && day <= 31;
-  if (dateTime) valid = valid && TwoDigits(date, 8) <= 24 && TwoDigits(date, 10) <= 59 && TwoDigits(date, 12) <= 59;
-  if (valid) return std::string();
-  return dateTime ? "Found Tag but no valid data string.\r\n Check allowed date/time format 'YYYYMMDD and HHMMSS':\r\n"
-                  : "Found Tag but no valid data string.\r\n Check allowed date format 'YYYYMMDD':\r\n";
 }
 
 // The error members of a message, kept across a failed row evaluation.
@@ -352,7 +326,7 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
     return -1;
   }
   // Date checks.
-  const std::string dateHint = DateCheckHint(tag, value);
+  const std::string dateHint = datecheck::DateCheckHint(rules, tag, values_);
   if (!dateHint.empty()) {
     Fail(message, fieldText, kSyntaxErrorNear + fieldText, dateHint + AllowedFormats(tag), fieldLine, tagNo);
     return -1;

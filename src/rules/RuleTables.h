@@ -25,6 +25,7 @@
 
 #include "base/SharedText.h"
 #include "base/Regex.h"
+#include "rules/LineLayout.h"
 
 // The compiled form of one pattern text, fetched from the regex cache on first
 // use and again whenever the text it was fetched for differs.
@@ -138,8 +139,11 @@ class FormatSpecRow : public RuleRow {
   const CompiledPattern& FstLineCondPattern() const { return fstLineCond_.Get(FMTFstLineCond); }
   const CompiledPattern& SecLineCondPattern() const { return secLineCond_.Get(FMTSecLineCond); }
   const CompiledPattern& RuleAppliedPattern() const { return ruleApplied_.Get(FMTRuleApplied); }
+  // The lines FMTContent allows, derived once per format text.
+  const LineLayout& Layout() const { return layout_.Get(FMTContent); }
 
  private:
+  LazyLineLayout layout_;
   LazyPattern regExpr_;
   LazyPattern fstLineCond_;
   LazyPattern secLineCond_;
@@ -194,8 +198,11 @@ class StateTableRow : public RuleRow {
   const CompiledPattern& FstLineCondPattern() const { return fstLineCond_.Get(FMTFstLineCond); }
   const CompiledPattern& SecLineCondPattern() const { return secLineCond_.Get(FMTSecLineCond); }
   const CompiledPattern& RuleAppliedPattern() const { return ruleApplied_.Get(FMTRuleApplied); }
+  // The lines FMTContent allows, derived once per format text.
+  const LineLayout& Layout() const { return layout_.Get(FMTContent); }
 
  private:
+  LazyLineLayout layout_;
   LazyPattern regExpr_;
   LazyPattern fstLineCond_;
   LazyPattern secLineCond_;

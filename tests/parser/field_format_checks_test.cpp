@@ -58,15 +58,79 @@ TEST(FieldFormatChecks, LineCountAndWidth) {
       {{.content = "4*35x"}, {"A", l36}, std::string("2|") + fieldformat::kNoValidDataHint},
       // The first line is left to its pattern.
       {{.content = "4*35x"}, {l36}, ""},
-      {{.content = "16x"}, {"A", "B"}, ""},  // no N*Mx group: neither count nor width
+      {{.content = "16x"}, {"A", "B"}, std::string("2|") + fieldformat::kTooManyLinesHint},
+      // A format text that is no notation keeps the count and width checks alone.
+      {{.content = "[16x"}, {"A", "B"}, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Verdict(c.format, c.lines), c.expected) << c.format.content << " with " << c.lines.size() << " lines";
   }
 }
 
+// Every line is checked against the lines its format allows.
+TEST(FieldFormatChecks, LinesFollowTheLayoutOfTheFormat) {
+  const std::string tooMany = fieldformat::kTooManyLinesHint;
+  const std::string noData = fieldformat::kNoValidDataHint;
+  const std::string bic = "4!a2!a2!c[3!c]";
+  const std::string l65(65, 'A');
+  const std::string l66(66, 'A');
+  const std::string l78(78, 'A');
+  struct Case {
+    std::string content;
+    std::vector<std::string_view> lines;
+    std::string expected;
+  } cases[] = {
+      {"[/1!a][/34x] and " + bic, {"BANKDEFFXXX"}, ""},
+      {"[/1!a][/34x] and " + bic, {"/D/12345", "BANKDEFF"}, ""},
+      {"[/1!a][/34x] and " + bic, {"/D/12345", "BANKDEFF", "MORE"}, "3|" + tooMany},
+      {"[/1!a][/34x] and " + bic, {"/D/12345", "BANKDEFF", "@@@ {not swift} ###"}, "3|" + tooMany},
+      {"[/1!a][/34x] and " + bic, {"BANKDEFFXXX", "BANKDEFFXXX"}, "2|" + tooMany},
+      {"[/1!a][/34x] and " + bic, {"/D/12345", "bank"}, "2|" + noData},
+      {"[/1!a][/34x] and [35x]", {"/D/1", "@@@"}, "2|" + noData},  // character set of a text line
+      {"35x and " + bic, {"ACCOUNT", "BANKDEFF", "BANKDEFF"}, "3|" + tooMany},
+      {"3!n and 6!n and [4!n6!n]", {"103", "210302", "1234123456"}, ""},
+      {"3!n and 6!n and [4!n6!n]", {"103", "210302", "1234123456", "X"}, "4|" + tooMany},
+      {"3!n and 6!n and [4!n6!n]", {"103", "210302", "12341234"}, "3|" + noData},
+      {"35x and 4*(1!n/33x)", {"/ACC", "1/NAME", "2/STREET", "3/DE/TOWN", "4/1970"}, ""},
+      {"35x and 4*(1!n/33x)", {"/ACC", "1/NAME", "2/STREET", "3/DE/TOWN", "4/1970", "5/X"}, "6|" + tooMany},
+      {"35x and 4*(1!n/33x)", {"/ACC", "NAME"}, "2|" + noData},
+      {"35x and 4*(1!n/33x)", {"/ACC"}, "1|Applied format of tag Field 70 requests at least a second line.\r\nSee allowed format list:\r\n\r\n"},
+      {"73x and [n*78x]", {"", "TEXT", "TEXT"}, ""},  // an empty first line left to its pattern
+      // Free text longer than a line runs on over lines of the network width.
+      {":4!c//8000z", {":ADTX//TEXT", l65, "{MORE"}, ""},
+      {":4!c//8000z", {":ADTX//TEXT", l66}, "2|" + noData},
+      {"9000z", {"TEXT", l65, "@#"}, ""},
+      {"1800y", {"UNA:+.? '", l78}, ""},
+      {":4!c//50z", {":ADTX//TEXT", "MORE"}, "2|" + tooMany},  // fits one line: no run-on
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Verdict({.content = c.content}, c.lines), c.expected) << c.content << " with " << c.lines.size()
+                                                                      << " lines";
+  }
+}
+
+TEST(FieldFormatChecks, RunOnTextIsLimitedToItsTotalLength) {
+  const std::string line(65, 'A');
+  std::vector<std::string_view> lines = {":ADTX//X"};
+  // 8 + 38 * (2 + 65) = 2554 characters with the line breaks: more than 2500 + 7.
+  for (int i = 0; i < 38; ++i) lines.push_back(line);
+  EXPECT_EQ(Verdict({.content = ":4!c//2500z"}, lines), "39|" + std::string(fieldformat::kNoValidDataHint));
+  lines.resize(37);  // 8 + 36 * 67 = 2420
+  EXPECT_EQ(Verdict({.content = ":4!c//2500z"}, lines), "");
+}
+
+TEST(FieldFormatChecks, RunOnTextTakesContinuationLines) {
+  RuleSetBuilder builder;
+  builder.Format("70F", {.content = ":4!c//8000z"}).Format("77T", {.content = "9000z"})
+      .Format("20", {.content = "16x"});
+  const RuleSet& rules = builder.rules();
+  EXPECT_TRUE(fieldformat::AllowsContinuation(rules, "70F", "MT564", false));
+  EXPECT_TRUE(fieldformat::AllowsContinuation(rules, "77T", "MT103", false));
+  EXPECT_FALSE(fieldformat::AllowsContinuation(rules, "20", "MT103", false));
+}
+
 TEST(FieldFormatChecks, LineConditions) {
-  const FormatArgs slm{.content = "35x and 3*35x", .description = "Narrative", .fst = "^/BNF/", .sec = "^[A-Z]+$",
+  const FormatArgs slm{.content = "35x and [3*35x]", .description = "Narrative", .fst = "^/BNF/", .sec = "^[A-Z]+$",
                        .checks = "T26;SLM"};
   EXPECT_EQ(Verdict(slm, {"/BNF/X"}),
             "1|Applied format of tag Narrative requests at least a second line.\r\nSee allowed format list:\r\n\r\n");

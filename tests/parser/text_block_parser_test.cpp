@@ -158,6 +158,26 @@ TEST(TextBlockParser, ErrorsWithTextLineAndPosition) {
   }
 }
 
+// Flat() with the field details that mark the date and time subfields.
+RuleSetBuilder DatedFlat() {
+  RuleSetBuilder dated = Flat();
+  const struct {
+    const char* tag;
+    const char* pattern;
+    int type;
+  } details[] = {{"98A", "$LINE1$^:[A-Z0-9]{4}//([0-9]{8})$", 3},
+                 {"98C", "$LINE1$^:[A-Z0-9]{4}//([0-9]{8})[0-9]{6}$", 3},
+                 {"98C", "$LINE1$^:[A-Z0-9]{4}//[0-9]{8}([0-9]{6})$", 4}};
+  for (const auto& d : details) {
+    FieldDetailRow row;
+    row.FLDRef = d.tag;
+    row.FLDRegExp = d.pattern;
+    row.FLDType = d.type;
+    dated.rules().fieldDetails.Add(d.tag, row);
+  }
+  return dated;
+}
+
 TEST(TextBlockParser, DateChecks) {
   const std::string monthHint = "Found Tag but no valid data string.\r\n Check allowed date format 'YYYYMMDD':\r\n";
   const std::string timeHint =
@@ -167,13 +187,14 @@ TEST(TextBlockParser, DateChecks) {
     std::string hint;  // "" when accepted
   } cases[] = {
       {":98A::SETT//20241231", ""},   {":98A::SETT//20241331", monthHint}, {":98A::SETT//20240100", monthHint},
-      {":98A::SETT//20240132", monthHint}, {":98A::SETT//00000101", ""},  // the year is not checked
-      {":98C::PREP//20240101240000", ""}, {":98C::PREP//20240101250000", timeHint},
+      {":98A::SETT//20240132", monthHint}, {":98A::SETT//00000101", ""},  // any year
+      {":98C::PREP//20240101235959", ""}, {":98C::PREP//20240101240000", timeHint},
+      {":98C::PREP//20240101250000", timeHint},
       {":98C::PREP//20240101126000", timeHint}, {":98C::PREP//20240101120060", timeHint},
       {":98C::PREP//20241301120000", timeHint},
   };
   for (const Case& c : cases) {
-    Harness h(Flat());
+    Harness h(DatedFlat());
     const SwiftParsedMessage m = h.Parse({":20:ABC", ":21:DEF", c.field});
     if (c.hint.empty()) {
       EXPECT_EQ(h.result, 0) << c.field;

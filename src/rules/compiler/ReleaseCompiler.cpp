@@ -4,8 +4,8 @@
 #include <set>
 
 #include "base/Regex.h"
+#include "rules/FormatNotation.h"
 #include "rules/compiler/CodeListStatement.h"
-#include "rules/compiler/FormatNotation.h"
 
 namespace rulec {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/Regex.h"
 #include "rules/RuleTables.h"
-#include "rules/compiler/FormatNotation.h"
+#include "rules/FormatNotation.h"
 
 namespace {
 
@@ -142,6 +142,13 @@ TEST(FormatNotation, SubfieldPatternsCaptureEachValue) {
   EXPECT_EQ(rate[1].maxLength, 15);
   EXPECT_EQ(regex::Extract(rate[1].signPattern, ":RATE//N12,5"), "N");
   EXPECT_EQ(regex::Extract(rate[1].signPattern, ":RATE//12,5"), "");
+  // A sign before the currency signs the amount after it, not the currency.
+  const std::vector<rulec::Subfield> settled = rulec::SubfieldsOf("[N]3!a15d");
+  EXPECT_EQ(regex::Extract(settled[1].signPattern, "NUSD15000,00"), "N");
+  EXPECT_EQ(regex::Extract(settled[1].signPattern, "USD15000,00"), "");
+  const std::vector<rulec::Subfield> amount = rulec::SubfieldsOf(":4!c//[N]3!a15d");
+  EXPECT_EQ(regex::Extract(amount[2].signPattern, ":SETT//NUSD15000,00"), "N");
+  EXPECT_EQ(regex::Extract(amount[2].signPattern, ":SETT//USD15000,00"), "");
   // Spans join subfields of one line.
   EXPECT_EQ(rulec::SubfieldsOf("1!a3!c16x", {2}).size(), 2u);
   EXPECT_THROW(rulec::SubfieldsOf("3!n$6!n", {2}), rulec::NotationError);

@@ -162,8 +162,6 @@ const std::map<std::string, std::string> kKnownExceptions = {
      "field 31C stands where the SR2021 layout has no place for it"},
     {"MT786/prowide-core__SwiftMessageUtilsTest.java_L461.fin",
      "field 32B stands where the SR2021 layout has no place for it"},
-    {"MT798/prowide-core__MT798Test.java_L15.fin",
-     "77E with an empty first line"},
     {"MT940/jejik-mt940__ing-dos.txt",
      "field 61 does not have the format of the standard"},
     {"MT940/php-mt940__Asn_sample",

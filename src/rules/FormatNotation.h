@@ -20,6 +20,10 @@
 // condition and a second-line condition that every continuation line must
 // match. Line count and width come from the format text itself.
 //
+// The line layout (LayoutOf) lists every line a field of the format may
+// have, each with its own pattern, so the parser can check all lines of a
+// field, not only the first.
+//
 // Failures: NotationError naming the notation and the offending position.
 // Pure functions; no state.
 #pragma once
@@ -54,7 +58,8 @@ struct Subfield {
   // ("$LINE" + digit + "$") when the subfield's line has a fixed number.
   std::string pattern;
   // Pattern whose first group matches when a sign letter N stands right
-  // before this subfield; empty otherwise.
+  // before this subfield, or before the currency right before this number
+  // ("[N]3!a15d"); empty otherwise.
   std::string signPattern;
   bool decimal = false;  // a "d" element
   int maxLength = 0;     // its n
@@ -70,5 +75,28 @@ struct Subfield {
 // subfields (within one line) that form the i-th result; subfields beyond the
 // spans stay single. NotationError when a span crosses a line.
 std::vector<Subfield> SubfieldsOf(std::string_view notation, const std::vector<int>& spans = {});
+
+// One line specification of a layout: a line matching `pattern`, taken
+// 1..repeat times (repeat -1: any number), or not at all when optional.
+struct LayoutLine {
+  std::string pattern;  // anchored
+  int repeat = 1;
+  bool optional = false;
+};
+
+struct NotationLayout {
+  std::vector<LayoutLine> lines;  // empty for an empty format
+  // A text element longer than a line (":4!c//8000z") runs on over lines of
+  // at most this many characters; -1 when the format has none. maxTotal is
+  // then the most characters of all its lines together (line breaks count).
+  int runOnWidth = -1;
+  int maxTotal = -1;
+};
+
+// Free text runs on over lines this wide: 65 characters for the z set (the
+// narrative width of the z fields, e.g. 65z lines), 78 for x and y (77E).
+int RunOnLineWidth(char set);
+
+NotationLayout LayoutOf(std::string_view notation);
 
 }  // namespace rulec

@@ -1,4 +1,4 @@
-#include "rules/compiler/FormatNotation.h"
+#include "rules/FormatNotation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -498,6 +498,47 @@ FormatTranslation TranslateNotation(std::string_view notation) {
   return result;
 }
 
+int RunOnLineWidth(char set) { return set == 'z' ? 65 : 78; }
+
+NotationLayout LayoutOf(std::string_view notation) {
+  NotationLayout layout;
+  const std::vector<LineSpec> specs = ParseNotation(notation, nullptr);
+  const RegexStyle style;
+  for (const LineSpec& spec : specs) {
+    const bool wrapped = spec.nodes.size() == 1 && spec.nodes[0].kind == Node::Kind::kOptional;
+    LayoutLine line;
+    line.pattern = "^" + NodesRegex(wrapped ? spec.nodes[0].children : spec.nodes, style) + "$";
+    line.repeat = spec.repeat;
+    line.optional = spec.optional;
+    layout.lines.push_back(std::move(line));
+  }
+  // A last single line whose text element is longer than a line runs on.
+  if (specs.empty() || specs.back().repeat != 1) return layout;
+  const std::vector<Node>& nodes = specs.back().nodes;
+  const Node* text = nullptr;
+  int fixed = 0;
+  for (const Node& node : nodes) {
+    if (node.kind == Node::Kind::kElement && IsTextSet(node.set) && node.max > RunOnLineWidth(node.set)) {
+      text = &node;
+    } else if (node.kind == Node::Kind::kLiteral) {
+      fixed += static_cast<int>(node.text.size());
+    } else if (node.kind == Node::Kind::kElement) {
+      fixed += node.max;
+    } else {
+      return layout;  // an optional part beside the text: not a plain run-on line
+    }
+  }
+  if (text == nullptr) return layout;
+  layout.runOnWidth = RunOnLineWidth(text->set);
+  layout.maxTotal = fixed + text->max;
+  LayoutLine rest;
+  rest.pattern = "^" + SetClass(text->set) + "{0," + std::to_string(layout.runOnWidth) + "}$";
+  rest.repeat = -1;
+  rest.optional = true;
+  layout.lines.push_back(std::move(rest));
+  return layout;
+}
+
 // Joins units[at .. at+count) into one.
 void JoinUnits(std::vector<Unit>& units, std::size_t at, std::size_t count) {
   Unit& joined = units[at];
@@ -577,6 +618,12 @@ std::vector<Subfield> SubfieldsOf(std::string_view notation, const std::vector<i
       }
       if (units[u].signed_) {
         field.signPattern = "^" + before + EscapeLiteral(units[u].signPrefix) + "(N)";
+      } else if (u > 0 && units[u - 1].signed_ && DecimalOf(units[u]) != nullptr &&
+                 DecimalOf(units[u - 1]) == nullptr) {
+        // "[N]3!a15d": the sign stands before the currency and signs the amount.
+        std::string signBefore;
+        for (std::size_t k = 0; k + 1 < u; ++k) signBefore += UnitRegex(units[k], style);
+        field.signPattern = "^" + signBefore + EscapeLiteral(units[u - 1].signPrefix) + "(N)";
       }
       if (const Node* decimal = DecimalOf(units[u])) {
         field.decimal = true;
