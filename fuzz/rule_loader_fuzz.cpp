@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto* found = lists.ListsOf(tag);
         if (found == nullptr) continue;
         for (const CodeList& list : *found) {
-          std::string_view codes = list.AllowedText();
-          while (!codes.empty()) {
-            const std::size_t comma = codes.find(", ");
-            if (!list.Contains(codes.substr(0, comma))) __builtin_trap();
-            codes = comma == std::string_view::npos ? std::string_view() : codes.substr(comma + 2);
+          std::string_view text = list.AllowedText();
+          while (!text.empty()) {
+            const std::size_t comma = text.find(", ");
+            if (!list.Contains(text.substr(0, comma))) __builtin_trap();
+            text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 2);
           }
         }
       }
