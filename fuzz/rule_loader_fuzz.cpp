@@ -1,13 +1,14 @@
 // Rule files: arbitrary bytes go through the line reader and the field
 // splitter, through the decryption path as an enciphered file, and (enciphered
 // with the project's own cipher, so that the text gets read) through the
-// table readers. Every outcome must be rows or one of the loader's errors.
+// table readers (the code lists among them). Every outcome must be rows or one of the loader's errors.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "FuzzScratch.h"
 #include "base/SException.h"
+#include "rules/CodeListTable.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleFileFormat.h"
 #include "rules/RuleFileWriter.h"
@@ -94,18 +95,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: {  // the other enciphered tables
       const std::string bytes = Enciphered(body);
       for (const char* name : {"FieldDetail.dat", "Description.dat", "SwiftCodes.dat", "QualifierCodes.dat",
-                               "Currency.dat", "MessageTypes.dat"}) {
+                               "Currency.dat", "MessageTypes.dat", "CodeLists.dat"}) {
         Write(name, bytes);
       }
       CodeMap codes;
       CurrencyMap currencies;
       MessageTypeNameMap names;
+      CodeListTable lists;
       Guarded([&] { loader.LoadFieldDetails(set.fieldDetails); });
       Guarded([&] { loader.LoadDescriptions("MT101", "MT103", set.descriptionsByLevel, set.descriptionsByTag); });
       Guarded([&] { loader.LoadSwiftCodes(codes); });
       Guarded([&] { loader.LoadQualifierCodes(codes); });
       Guarded([&] { loader.LoadCurrencies(currencies); });
       Guarded([&] { loader.LoadMessageTypeNames(names); });
+      Guarded([&] { loader.LoadCodeLists("MT101", lists); });
+      // A loaded list holds every code it names.
+      for (const char* tag : {"23E", "71A", "22F", ""}) {
+        const auto* found = lists.ListsOf(tag);
+        if (found == nullptr) continue;
+        for (const CodeList& list : *found) {
+          std::string_view text = list.AllowedText();
+          while (!text.empty()) {
+            const std::size_t comma = text.find(", ");
+            if (!list.Contains(text.substr(0, comma))) __builtin_trap();
+            text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 2);
+          }
+        }
+      }
       break;
     }
     default:  // the plain tables

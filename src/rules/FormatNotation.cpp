@@ -62,6 +62,9 @@ class Parser {
   }
 
   std::vector<Node> ParseSequence(bool inGroup) {
+    // Brackets and groups nest on the reader's own stack (and on that of the
+    // regex writers after it); real notations nest two deep.
+    if (inGroup && ++depth_ > kMaxNesting) Fail("brackets nested too deeply");
     std::vector<Node> nodes;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
@@ -87,6 +90,7 @@ class Parser {
         ++pos_;
       }
     }
+    if (inGroup) --depth_;
     return nodes;
   }
 
@@ -157,9 +161,12 @@ class Parser {
     return node;
   }
 
+  static constexpr int kMaxNesting = 20;
+
   std::string_view notation_;
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // Line texts of a notation: split at "$" and at " and ".

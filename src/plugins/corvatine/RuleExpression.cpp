@@ -180,9 +180,25 @@ class Parser {
     return node;
   }
 
+  // Each "not" and "(" goes one level deeper into the reader's own stack, so
+  // their nesting is bounded; real conditions nest a handful deep.
+  class Deeper {
+   public:
+    explicit Deeper(int& depth) : depth_(depth) {
+      if (++depth_ > kMaxNesting) throw ExpressionError("condition nested too deeply");
+    }
+    ~Deeper() { --depth_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+
+   private:
+    int& depth_;
+  };
+
   std::unique_ptr<Expr> Unary() {
     if (PeekWord("not")) {
       Take();
+      const Deeper deeper(depth_);
       auto node = std::make_unique<Expr>();
       node->kind = Expr::Kind::kNot;
       node->operands.push_back(Unary());
@@ -190,6 +206,7 @@ class Parser {
     }
     if (Peek().kind == Token::Kind::kOpen) {
       Take();
+      const Deeper deeper(depth_);
       std::unique_ptr<Expr> inner = Or();
       Expect(Token::Kind::kClose, "')'");
       return inner;
@@ -319,8 +336,11 @@ class Parser {
     return node;
   }
 
+  static constexpr int kMaxNesting = 100;
+
   std::vector<Token> tokens_;
   std::size_t next_ = 0;
+  int depth_ = 0;
 };
 
 std::string PrintRef(const FieldRef& ref) {

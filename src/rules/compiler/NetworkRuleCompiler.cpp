@@ -182,6 +182,9 @@ class TableParser {
       Fail(e.what());
     }
     Resolve(*expr);
+    // The rule file separates its fields by tabs: one inside a quoted text
+    // would make the plug-in refuse the whole file.
+    if (nvr::PrintExpression(*expr).find('\t') != std::string::npos) Fail("a tab inside a text of the condition");
     (require ? rule.require : rule.when) = std::move(expr);
   }
 

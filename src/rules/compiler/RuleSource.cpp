@@ -370,6 +370,9 @@ class FileParser {
 
   void Sequence(bool flat) {
     SequenceDecl& parent = CurrentSequence();
+    // The structure is walked recursively later on; the parser keeps items at
+    // 20 levels at most, so deeper nesting can only be a mistake.
+    if (blocks_.size() >= kMaxNesting) Fail("sequences and groups nested too deeply");
     auto sequence = std::make_unique<SequenceDecl>();
     sequence->place = place_;
     if (!flat) sequence->id = Word("sequence name");
@@ -531,6 +534,7 @@ class FileParser {
   std::vector<Token> tokens_;
   std::size_t next_ = 0;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMaxNesting = 20;
   std::size_t message_ = kNone;  // index into source_.messages
   std::vector<Block> blocks_;
   FieldDecl* lastField_ = nullptr;  // fields live in unique_ptrs, so the address holds

@@ -101,6 +101,9 @@ TEST(FormatNotation, RefusesMalformedNotation) {
   for (const char* notation : {"4*", "[16x", "16x]", "16q", "4*35x$$3!a", "0x", ":4!c//4*35x3!a", "4*(1!n", "3!d"}) {
     EXPECT_THROW(TranslateNotation(notation), rulec::NotationError) << notation;
   }
+  // Nesting is bounded: the reader and the pattern writers recurse.
+  EXPECT_THROW(TranslateNotation(std::string(21, '[') + "4!c" + std::string(21, ']')), rulec::NotationError);
+  EXPECT_THROW(rulec::LayoutOf(std::string(30000, '[') + "4!c" + std::string(30000, ']')), rulec::NotationError);
 }
 
 TEST(FormatNotation, SubfieldPatternsCaptureEachValue) {

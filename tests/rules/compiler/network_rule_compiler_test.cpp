@@ -78,6 +78,10 @@ TEST(NetworkRuleCompiler, RefusesWhatTheStructureOrTheLanguageHasNot) {
       {"if present 20", "nvr/x.rules:2: rule C1 has neither 'require' nor 'check'"},
       {"require present 20\nrequire present 20", "nvr/x.rules:4: a second 'require' or 'check'"},
       {"require present 20\nwhen present 20", "nvr/x.rules:4: unknown statement 'when'"},
+      // The rule file's fields are tab-separated: the plug-in would refuse the file.
+      {"require 32A.Currency = \"EU\tR\"", "nvr/x.rules:3: a tab inside a text of the condition"},
+      {"require " + std::string(101, '(') + "present 20" + std::string(101, ')'),
+       "nvr/x.rules:3: condition nested too deeply"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);

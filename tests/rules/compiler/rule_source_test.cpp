@@ -116,6 +116,15 @@ TEST(RuleSource, RefusalsNameFileLineAndReason) {
           << "full text: " << error.what();
     }
   }
+  // The structure is walked recursively later on, so its nesting is bounded.
+  std::string deep = "message MT540\n";
+  for (int i = 0; i < 21; ++i) deep += "group O\n";
+  try {
+    Parse(deep);
+    ADD_FAILURE() << "accepted 21 nested groups";
+  } catch (const rulec::RuleSourceError& error) {
+    EXPECT_STREQ(error.what(), "x.rules:22: sequences and groups nested too deeply");
+  }
 }
 
 TEST(RuleSource, FolderNeedsAReleaseAndExists) {
