@@ -108,11 +108,15 @@ void Describe(const CodeList& list, std::string_view tag, std::string_view quali
 bool CheckCodeWords(const CodeListTable& lists, std::string_view tag, std::string_view qualifier,
                     std::span<const std::string_view> lines, std::string* errorText,
                     std::size_t* failedLine) {
+  return CheckCodeWords(lists.ListsOf(tag), tag, qualifier, lines, errorText, failedLine);
+}
+
+bool CheckCodeWords(const std::vector<CodeList>* found, std::string_view tag, std::string_view qualifier,
+                    std::span<const std::string_view> lines, std::string* errorText, std::size_t* failedLine) {
   if (lines.empty()) return true;
   const std::string_view first = lines[0];
   *failedLine = 1;
   if (tag == "35B" && !CheckIsin(first, errorText)) return false;
-  const std::vector<CodeList>* found = lists.ListsOf(tag);
   if (found == nullptr) return true;
   for (const CodeList& list : *found) {
     if (list.qualifier() != qualifier) continue;

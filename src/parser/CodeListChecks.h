@@ -21,8 +21,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/CodeListTable.h"
 
 bool CheckCodeWords(const CodeListTable& lists, std::string_view tag, std::string_view qualifier,
+                    std::span<const std::string_view> lines, std::string* errorText, std::size_t* failedLine);
+// As above, with the tag's lists already found (lists.ListsOf(tag), may be
+// null), for a caller that looks them up once per tag.
+bool CheckCodeWords(const std::vector<CodeList>* found, std::string_view tag, std::string_view qualifier,
                     std::span<const std::string_view> lines, std::string* errorText, std::size_t* failedLine);

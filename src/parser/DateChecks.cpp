@@ -63,15 +63,28 @@ bool IsValidTime(std::string_view digits) {
   return true;
 }
 
-std::string DateCheckHint(const RuleSet& rules, std::string_view tag, std::span<const std::string_view> values) {
+std::vector<const FieldDetailRow*> DateTimeRows(const RuleSet& rules, std::string_view tag) {
   std::span<const FieldDetailRow> rows;
   if (!rules.extraFieldDetails.empty()) rows = rules.extraFieldDetails.Find(tag);
   if (rows.empty()) rows = rules.fieldDetails.Find(tag);
+  std::vector<const FieldDetailRow*> found;
+  for (const FieldDetailRow& row : rows) {
+    if (row.FLDType == kDateType || row.FLDType == kTimeType) found.push_back(&row);
+  }
+  return found;
+}
+
+std::string DateCheckHint(const RuleSet& rules, std::string_view tag, std::span<const std::string_view> values) {
+  const std::vector<const FieldDetailRow*> rows = DateTimeRows(rules, tag);
+  return DateCheckHint(rows, values);
+}
+
+std::string DateCheckHint(std::span<const FieldDetailRow* const> rows, std::span<const std::string_view> values) {
   const char* dateForm = nullptr;  // of the first date and time met, or of the faulty one
   const char* timeForm = nullptr;
   bool valid = true;
-  for (const FieldDetailRow& row : rows) {
-    if (row.FLDType != kDateType && row.FLDType != kTimeType) continue;
+  for (const FieldDetailRow* detail : rows) {
+    const FieldDetailRow& row = *detail;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (!AppliesTo(row, i + 1, values.size())) continue;
       RegexGroup group;

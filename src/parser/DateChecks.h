@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/RuleSet.h"
 
@@ -28,5 +29,11 @@ bool IsValidTime(std::string_view digits);  // 6, 4 or 2 digits
 // 'YYYYMMDD':\r\n" and the like); "" when every date and time is valid.
 // values[0] is the first line's text after the tag.
 std::string DateCheckHint(const RuleSet& rules, std::string_view tag, std::span<const std::string_view> values);
+
+// The field detail rows of a tag that hold a date or time, in order: found
+// once per tag by a caller that checks many fields (none for most tags).
+std::vector<const FieldDetailRow*> DateTimeRows(const RuleSet& rules, std::string_view tag);
+// As above, with the tag's rows from DateTimeRows.
+std::string DateCheckHint(std::span<const FieldDetailRow* const> rows, std::span<const std::string_view> values);
 
 }  // namespace datecheck

@@ -326,14 +326,16 @@ int TextBlockParser::ParseField(SwiftParsedMessage& message, const Field& field)
     return -1;
   }
   // Date checks.
-  const std::string dateHint = datecheck::DateCheckHint(rules, tag, values_);
+  const RowCache& checks = CacheOf(row);
+  const std::string dateHint =
+      checks.dateTimeRows.empty() ? std::string() : datecheck::DateCheckHint(checks.dateTimeRows, values_);
   if (!dateHint.empty()) {
     Fail(message, fieldText, kSyntaxErrorNear + fieldText, dateHint + AllowedFormats(tag), fieldLine, tagNo);
     return -1;
   }
   // Code-word checks.
   std::size_t codeLine = 0;
-  if (std::string codeText; !CheckCodeWords(rules.codeLists, tag, qualifier, values_, &codeText, &codeLine)) {
+  if (std::string codeText; !CheckCodeWords(checks.codeLists, tag, qualifier, values_, &codeText, &codeLine)) {
     const std::string offending = codeLine == 1 ? fieldText : std::string(values_[codeLine - 1]);
     Fail(message, offending, codeText, "", fieldLine + static_cast<int>(codeLine) - 1, tagNo);
     return -1;
@@ -456,6 +458,8 @@ TextBlockParser::RowCache& TextBlockParser::CacheOf(const StateTableRow& row) {
     cache.tagDescription = context_.rules.descriptionsByTag.Find(row.tagDescriptionKey);
     cache.details = FindDetailRows(context_.rules, context_.messageType, row.FSMQualifier, row.FSMTagValue,
                                    context_.buffer.key);
+    cache.dateTimeRows = datecheck::DateTimeRows(context_.rules, row.FSMTagValue);
+    cache.codeLists = context_.rules.codeLists.ListsOf(row.FSMTagValue);
     found = rowCache_.emplace(&row, std::move(cache)).first;
     found->second.details.labels = &found->second.labels;
   }

@@ -132,6 +132,10 @@ class TextBlockParser {
     const DescriptionRow* tagDescription = nullptr;
     DetailRows details;
     std::vector<AttributeLabelEntry> labels;
+    // The checks of the row's tag: its date and time subfields and its code
+    // lists (null when none).
+    std::vector<const FieldDetailRow*> dateTimeRows;
+    const std::vector<CodeList>* codeLists = nullptr;
     // Field specs by what described the field (a qualifier or description
     // row, or none).
     std::vector<std::pair<const void*, std::uint32_t>> fieldSpecs;
