@@ -100,3 +100,5 @@ TrailerRecord ExtractTrailerValues(std::string_view block) {
   r.mrf = TagValue(block, "MRF");
   return r;
 }
+
+std::string ExtractHeaderTag(std::string_view block, std::string_view tag) { return TagValue(block, tag); }

@@ -8,6 +8,7 @@
 // is empty. Nothing fails.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "model/HeaderRecords.h"
@@ -17,5 +18,7 @@ BasicHeaderRecord ExtractBasicHeaderValues(std::string_view block);
 ApplicationHeaderRecord ExtractApplicationHeaderValues(std::string_view block);
 // Tags 103, 108, 113, 115 and 119.
 UserHeaderRecord ExtractUserHeaderValues(std::string_view block);
+// One tag of a header block, found as above ("" when it is not there).
+std::string ExtractHeaderTag(std::string_view block, std::string_view tag);
 // CHK, MAC, TNG, PDE, SYS, PDM, DLM, PAC, MRF.
 TrailerRecord ExtractTrailerValues(std::string_view block);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/MessageBox.h"
+#include "model/HeaderValues.h"
 #include "parser/MessageFlattening.h"
 
 namespace {
@@ -98,7 +99,8 @@ bool RulePlugins::OpenNetworkRules(const std::string& path, const ParserSettings
 void RulePlugins::ApplyNetworkRules(SwiftParsedMessage& message, SwiftImport& import) const {
   if (api_.rules == nullptr || !api_.covers(api_.rules, message.messageType.c_str())) return;
   thread_local FlatMessage flat;
-  const std::string flag = message.UserHeader().validationFlag;
+  // Only the validation flag is needed, not the whole user header record.
+  const std::string flag = ExtractHeaderTag(message.UserHeaderText(), "119");
   FlattenMessage(message, message.messageType, flag, flat);
   ReportTarget target{&message, &import};
   api_.validate(api_.rules, &flat.message, &RecordRuleFailure, &target);
