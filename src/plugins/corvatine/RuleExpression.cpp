@@ -154,28 +154,19 @@ class Parser {
     Take();
   }
 
-  std::unique_ptr<Expr> Or() {
-    std::unique_ptr<Expr> left = And();
-    if (!PeekWord("or")) return left;
-    auto node = std::make_unique<Expr>();
-    node->kind = Expr::Kind::kOr;
-    node->operands.push_back(std::move(left));
-    while (PeekWord("or")) {
-      Take();
-      node->operands.push_back(And());
-    }
-    return node;
-  }
+  std::unique_ptr<Expr> Or() { return Chain("or", Expr::Kind::kOr, &Parser::And); }
+  std::unique_ptr<Expr> And() { return Chain("and", Expr::Kind::kAnd, &Parser::Unary); }
 
-  std::unique_ptr<Expr> And() {
-    std::unique_ptr<Expr> left = Unary();
-    if (!PeekWord("and")) return left;
+  // operand { word operand }: one node of the kind, or the lone operand.
+  std::unique_ptr<Expr> Chain(const char* word, Expr::Kind kind, std::unique_ptr<Expr> (Parser::*operand)()) {
+    std::unique_ptr<Expr> left = (this->*operand)();
+    if (!PeekWord(word)) return left;
     auto node = std::make_unique<Expr>();
-    node->kind = Expr::Kind::kAnd;
+    node->kind = kind;
     node->operands.push_back(std::move(left));
-    while (PeekWord("and")) {
+    while (PeekWord(word)) {
       Take();
-      node->operands.push_back(Unary());
+      node->operands.push_back((this->*operand)());
     }
     return node;
   }

@@ -26,17 +26,6 @@ bool IsCodeWord(const std::string& code) {
   });
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
-}
-
 // The tags of a message with the qualifiers their fields declare; a tag of
 // an open field takes any qualifier ("*").
 using TagQualifiers = std::map<std::string, std::set<std::string>>;
@@ -89,7 +78,7 @@ CodeListDecl ParseCodeListStatement(const std::vector<StatementWord>& words, con
       }
       list.qualifier = word.value;
     } else if (word.key == "types") {
-      for (const std::string& type : SplitCommas(word.value)) {
+      for (const std::string& type : SplitList(word.value)) {
         if (type.size() != 5 || type.compare(0, 2, "MT") != 0 ||
             !std::all_of(type.begin() + 2, type.end(), [](char c) { return c >= '0' && c <= '9'; })) {
           Fail(place, "'" + type + "' is not a message type (MT and three digits)");

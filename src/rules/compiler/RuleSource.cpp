@@ -99,21 +99,6 @@ bool IsCode(std::string_view text, std::size_t min, std::size_t max) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsUpper(c) || (c >= '0' && c <= '9'); });
 }
 
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> items;
-  std::string current;
-  for (char c : text) {
-    if (c == ',') {
-      items.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  items.push_back(current);
-  return items;
-}
-
 class FileParser {
  public:
   FileParser(const std::string& fileName, ReleaseSource& source) : source_(source) { place_.file = fileName; }
@@ -545,6 +530,21 @@ class FileParser {
 };
 
 }  // namespace
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  std::string current;
+  for (char c : text) {
+    if (c == ',') {
+      items.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  items.push_back(current);
+  return items;
+}
 
 void ParseRuleText(std::string_view text, const std::string& fileName, ReleaseSource& source) {
   FileParser(fileName, source).Parse(text);

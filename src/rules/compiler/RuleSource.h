@@ -198,6 +198,10 @@ struct ReleaseSource {
 // longest decimal subfield.
 constexpr int kAnyDecimals = 15;
 
+// The items of a comma-separated option value, empty ones included ("" gives
+// one empty item), so that the caller can refuse them.
+std::vector<std::string> SplitList(std::string_view text);
+
 // Adds the statements of one file's text to source.
 void ParseRuleText(std::string_view text, const std::string& fileName, ReleaseSource& source);
 // Reads every *.rules file of a folder (in name order).

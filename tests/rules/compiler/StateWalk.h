@@ -17,8 +17,26 @@
 
 #include "base/Regex.h"
 #include "rules/RuleTables.h"
+#include "rules/compiler/ReleaseCompiler.h"
 
 namespace statewalk {
+
+// State tables of a compiled release by type and state, with each row's
+// first-line pattern as the loader copies it from the format.
+using StateTables = std::map<std::string, std::map<int, std::vector<StateTableRow>>>;
+inline StateTables StateTablesOf(const rulec::CompiledRelease& release) {
+  std::map<std::string, const FormatSpecRow*> formats;
+  for (const FormatSpecRow& row : release.formatSpecs) formats.emplace(row.FMTTag, &row);
+  StateTables tables;
+  for (const rulec::DerivedMessage& message : release.messages) {
+    for (StateTableRow row : message.stateRows) {
+      const auto format = formats.find(row.FSMTagValue);
+      if (format != formats.end()) row.FMTRegExpr = format->second->FMTRegExpr;
+      tables[message.type][row.FSMState].push_back(row);
+    }
+  }
+  return tables;
+}
 
 struct Field {
   std::string tag;

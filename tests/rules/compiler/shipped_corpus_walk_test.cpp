@@ -225,18 +225,7 @@ TEST(ShippedCorpusWalk, ValidSamplesOfCompiledTypesWalkThroughTheirStateTables) 
   ASSERT_FALSE(provenance.empty()) << "no corpus at " << kCorpus;
   const rulec::CompiledRelease release = rulec::CompileRelease(rulec::ParseRuleFolder(kSourceFolder));
 
-  // State tables by type, with each row's first-line pattern as the loader
-  // copies it from the format.
-  std::map<std::string, const FormatSpecRow*> formats;
-  for (const FormatSpecRow& row : release.formatSpecs) formats.emplace(row.FMTTag, &row);
-  std::map<std::string, std::map<int, std::vector<StateTableRow>>> tables;
-  for (const rulec::DerivedMessage& message : release.messages) {
-    for (StateTableRow row : message.stateRows) {
-      const auto format = formats.find(row.FSMTagValue);
-      if (format != formats.end()) row.FMTRegExpr = format->second->FMTRegExpr;
-      tables[message.type][row.FSMState].push_back(row);
-    }
-  }
+  const statewalk::StateTables tables = statewalk::StateTablesOf(release);
 
   std::istringstream lines(provenance);
   std::string line;

@@ -31,16 +31,7 @@ std::string Bracketed(std::string tree) {
 
 TEST(ShippedParserWalk, ParserAndWalkerBuildTheSameTree) {
   const rulec::CompiledRelease release = rulec::CompileRelease(rulec::ParseRuleFolder(kSourceFolder));
-  std::map<std::string, const FormatSpecRow*> formats;
-  for (const FormatSpecRow& row : release.formatSpecs) formats.emplace(row.FMTTag, &row);
-  std::map<std::string, std::map<int, std::vector<StateTableRow>>> tables;
-  for (const rulec::DerivedMessage& message : release.messages) {
-    for (StateTableRow row : message.stateRows) {
-      const auto format = formats.find(row.FSMTagValue);
-      if (format != formats.end()) row.FMTRegExpr = format->second->FMTRegExpr;
-      tables[message.type][row.FSMState].push_back(row);
-    }
-  }
+  const statewalk::StateTables tables = statewalk::StateTablesOf(release);
 
   struct Case {
     std::string type;
