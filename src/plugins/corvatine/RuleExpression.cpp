@@ -377,22 +377,30 @@ const char* OpText(Op op) {
   return "=";
 }
 
-}  // namespace
+std::string PrintNode(const Expr& expr);
 
-std::unique_ptr<Expr> ParseExpression(std::string_view text) { return Parser(text).Whole(); }
+bool IsChain(const Expr& expr) { return expr.kind == Expr::Kind::kAnd || expr.kind == Expr::Kind::kOr; }
 
-std::string PrintExpression(const Expr& expr) {
+// Brackets only where the reader needs them ("and" binds tighter than "or"),
+// so every bracket printed stood in the text read and a printed condition
+// never nests deeper than the reader allows.
+std::string PrintOperandOf(const Expr& parent, const Expr& child) {
+  const bool bare = !IsChain(child) || (parent.kind == Expr::Kind::kOr && child.kind == Expr::Kind::kAnd);
+  return bare ? PrintNode(child) : "(" + PrintNode(child) + ")";
+}
+
+std::string PrintNode(const Expr& expr) {
   switch (expr.kind) {
     case Expr::Kind::kAnd:
     case Expr::Kind::kOr: {
-      std::string out = "(";
+      std::string out;
       for (std::size_t i = 0; i < expr.operands.size(); ++i) {
         if (i > 0) out += expr.kind == Expr::Kind::kAnd ? " and " : " or ";
-        out += PrintExpression(*expr.operands[i]);
+        out += PrintOperandOf(expr, *expr.operands[i]);
       }
-      return out + ")";
+      return out;
     }
-    case Expr::Kind::kNot: return "not " + PrintExpression(*expr.operands[0]);
+    case Expr::Kind::kNot: return "not " + PrintOperandOf(expr, *expr.operands[0]);
     case Expr::Kind::kPresent: return "present " + PrintRef(expr.groups[0][0]);
     case Expr::Kind::kAbsent: return "absent " + PrintRef(expr.groups[0][0]);
     case Expr::Kind::kCount:
@@ -429,6 +437,12 @@ std::string PrintExpression(const Expr& expr) {
   }
   return std::string();
 }
+
+}  // namespace
+
+std::unique_ptr<Expr> ParseExpression(std::string_view text) { return Parser(text).Whole(); }
+
+std::string PrintExpression(const Expr& expr) { return PrintNode(expr); }
 
 void CollectRefs(Expr& expr, std::vector<FieldRef*>* refs) {
   for (auto& operand : expr.operands) CollectRefs(*operand, refs);

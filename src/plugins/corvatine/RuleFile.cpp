@@ -66,6 +66,9 @@ RuleFile ReadRuleFile(std::string_view text) {
     const auto fail = [&](const std::string& why) -> RuleFileError {
       return RuleFileError("line " + std::to_string(lineNumber) + ": " + why);
     };
+    // A line end is the only place a carriage return may stand; inside a
+    // record it would be lost on the next write.
+    if (line.find('\r') != std::string_view::npos) throw fail("a carriage return inside the record");
     const std::vector<std::string> parts = Split(line, '\t');
     const std::string& kind = parts[0];
     if (!headerSeen) {
