@@ -17,21 +17,6 @@
 #include "base/SystemEvent.h"
 #include "base/Regex.h"
 
-std::string RuleSourceText(int formatDataBase, const std::string& standardsRelease) {
-  std::string text;
-  switch (formatDataBase) {
-    case 0: text = " (File based rule engine, "; break;
-    case 1: text = " (Format from Swift Database, "; break;
-    case 2: text = " (Format from Secom Database, "; break;
-    default: break;
-  }
-  if (standardsRelease.size() == 4 && standardsRelease.compare(0, 2, "SR") == 0) {
-    const int n = (standardsRelease[2] - '0') * 10 + (standardsRelease[3] - '0');
-    if (n >= 5 && n <= 21) text += " " + standardsRelease + ")";
-  }
-  return text;
-}
-
 std::string ApplicationExceptionText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -61,7 +46,7 @@ void ReportFatal(const std::exception_ptr& error) {
 // The start-up steps in their order. Steps that belong to the window (create
 // and show it, its title, the common controls and menu check marks, the
 // interactive "/FILE:" import) are the window's; a batch run has none.
-void StartUp(const std::string& commandLine) {
+WindowStart StartUp(const std::string& commandLine) {
   // 1. The settings location; on a fresh profile the installer's entries.
   SettingsStore& store = SettingsStore::Instance();
   startup::WriteFirstStartEntries(startup::FindShareFolder());
@@ -78,11 +63,13 @@ void StartUp(const std::string& commandLine) {
   if (!options.errorLogPath.empty()) AppLog::Instance().OpenErrorLog(options.errorLogPath);
   if (options.batchMode) SetMessagePresenter(std::make_unique<BatchPresenter>());
 
-  // 7. Rule source and standards release.
-  const int ruleSource = store.GetInt("APPLICATION", "FormatDataBase", 1);
-  const std::string release = startup::NormalizeStandardsRelease();
-  // The window shows it in its title (step 10).
-  [[maybe_unused]] const std::string ruleSourceText = RuleSourceText(ruleSource, release);
+  // 7. Rule source and standards release; the window shows them in its title
+  // (step 10).
+  WindowStart window;
+  window.commandLine = commandLine;
+  window.ruleSource = store.GetInt("APPLICATION", "FormatDataBase", 1);
+  window.release = startup::NormalizeStandardsRelease();
+  const int ruleSource = window.ruleSource;
 
   // 8.
   AppLog& log = AppLog::Instance();
@@ -117,19 +104,29 @@ void StartUp(const std::string& commandLine) {
 
   // 14. The batch import with its outputs.
   if (options.batchMode && !options.messageFilePath.empty()) batchrun::RunBatchImport(options);
+  // 13 and 16 (the interactive "/FILE:" import, menu check marks) belong to
+  // the window.
+  window.messageFilePath = options.messageFilePath;
+  return window;
 }
 
 }  // namespace
 
-int RunApplication(int argc, const char* const* argv) {
+int RunApplication(int argc, const char* const* argv, const WindowRunner& window) {
   const std::string commandLine = JoinArguments(argc, argv);
+  WindowStart start;
   try {
-    StartUp(commandLine);
+    start = StartUp(commandLine);
+    start.argc = argc;
+    start.argv = argv;
   } catch (...) {
     ReportFatal(std::current_exception());
     if (!AppOptions().batchMode) return 1;
   }
   if (AppOptions().batchMode) return 0;
-  std::fprintf(stderr, "quorvale: this build has no window; start a batch run with /AUTO:YES /FILE:<file>\n");
-  return 0;
+  if (!window) {
+    std::fprintf(stderr, "quorvale: this build has no window; start a batch run with /AUTO:YES /FILE:<file>\n");
+    return 0;
+  }
+  return window(start);
 }

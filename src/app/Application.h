@@ -5,12 +5,27 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
-int RunApplication(int argc, const char* const* argv);
+// What start-up hands to the window: the command line as given (the window
+// looks for "/SyntaxCheck:" in it), the rule source and release of the title,
+// and the "/FILE:" to import at once.
+struct WindowStart {
+  int argc = 0;
+  const char* const* argv = nullptr;
+  std::string commandLine;
+  int ruleSource = 0;
+  std::string release;
+  std::string messageFilePath;
+};
 
-// The rule-source text of the window title, e.g. " (File based rule engine, SR21)".
-std::string RuleSourceText(int formatDataBase, const std::string& standardsRelease);
+// Builds and runs the window; returns the exit code of its event loop.
+using WindowRunner = std::function<int(const WindowStart&)>;
+
+// window: nullptr in builds without a window (interactive starts then only
+// say how to start a batch run).
+int RunApplication(int argc, const char* const* argv, const WindowRunner& window = nullptr);
 
 // Texts of exceptions that reach the application level.
 std::string ApplicationExceptionText(const std::exception_ptr& error);

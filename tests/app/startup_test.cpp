@@ -2,6 +2,7 @@
 
 #include "base/AppColors.h"
 #include "app/Application.h"
+#include "ui/model/MainWindowTitle.h"
 #include "base/Platform.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
@@ -86,10 +87,14 @@ TEST(Startup, ExceptionTexts) {
   EXPECT_EQ(text(42), "Exception in application.");
 }
 
-TEST(Startup, RuleSourceText) {
-  EXPECT_EQ(RuleSourceText(0, "SR21"), " (File based rule engine,  SR21)");
-  EXPECT_EQ(RuleSourceText(1, "SR05"), " (Format from Swift Database,  SR05)");
-  EXPECT_EQ(RuleSourceText(2, "SR04"), " (Format from Secom Database, ");
+TEST(Startup, WindowTitleNamesRuleSourceAndRelease) {
+  using mainwindow::RuleSourceText;
+  EXPECT_EQ(RuleSourceText(0, "SR21"), " (File based rule engine, SR21)");
+  EXPECT_EQ(RuleSourceText(1, "SR05"), " (Format from Swift Database, SR05)");
+  EXPECT_EQ(RuleSourceText(2, "SR20"), " (Format from Secom Database, SR20)");
+  EXPECT_EQ(RuleSourceText(2, "SR04"), " (Format from Secom Database,");
+  EXPECT_EQ(RuleSourceText(0, "SR2x"), " (File based rule engine,");
+  EXPECT_EQ(mainwindow::WindowTitle(mainwindow::FileRuleEngineText()), "Quorvale 2.9.3 (File based rule engine)");
 }
 
 TEST(Startup, DisplaySettingsAndColours) {

@@ -167,6 +167,8 @@ class ImportViewModel {
   SwiftImport* LoadedImport(int number) const;
   // The number of the import last shown, 0 for none.
   int CurrentNumber() const { return currentNumber_; }
+  // The loaded-file navigation of the main window moves the current number.
+  void SetCurrentNumber(int number) { currentNumber_ = number; }
   SwiftImport* CurrentImport() const { return LoadedImport(currentNumber_); }
 
  private:
