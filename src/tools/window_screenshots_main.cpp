@@ -1,0 +1,119 @@
+// quorvale-screenshots: starts the window as the program does (fresh profile,
+// first-start entries, code tables), imports a message file through the
+// Import View, and saves a PNG of every page and dialog for review. Run it
+// under a real X server (scripts/screenshots starts Xvfb); message boxes are
+// recorded instead of shown so that nothing waits for a click.
+//
+// Usage: quorvale-screenshots <message file> <output folder>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/AppCodeTables.h"
+#include "app/Application.h"
+#include "app/StartupSettings.h"
+#include "base/MessageBox.h"
+#include "ui/qt/ImportViewWidget.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/ScreenshotDialogs.h"
+
+namespace {
+
+void Settle(int milliseconds = 150) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+}
+
+bool Save(QWidget& widget, const QString& folder, const QString& name) {
+  widget.raise();
+  widget.activateWindow();
+  Settle();
+  QScreen* screen = widget.screen();
+  QPixmap picture = screen != nullptr ? screen->grabWindow(widget.winId()) : QPixmap();
+  if (picture.isNull() || picture.width() < 10) picture = widget.grab();
+  const QString path = folder + "/" + name + ".png";
+  const bool ok = picture.save(path);
+  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: quorvale-screenshots <message file> <output folder>\n");
+    return 2;
+  }
+  const std::string file = argv[1];
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(folder);
+
+  startup::WriteFirstStartEntries(startup::FindShareFolder());
+  startup::LoadDisplaySettings();
+  try {
+    LoadCodeTablesFromRuleFiles();
+  } catch (...) {
+    std::fprintf(stderr, "quorvale-screenshots: the code tables could not be loaded\n");
+  }
+
+  QApplication app(argc, argv);
+  auto recorder = std::make_unique<RecordingPresenter>();
+  RecordingPresenter* boxes = recorder.get();
+  SetMessagePresenter(std::move(recorder));
+
+  WindowContext context;
+  context.ruleSource = 0;
+  context.release = "SR21";
+  context.swiftCodes = &ApplicationCodeTables().swiftCodes;
+  context.qualifierCodes = &ApplicationCodeTables().qualifierCodes;
+  context.exceptionText = &ApplicationExceptionText;
+  MainWindow window(context);
+  window.setGeometry(20, 20, 1180, 800);
+  window.show();
+  Settle(300);
+  bool ok = Save(window, folder, "00-start-view");
+
+  window.OpenStartFile(file);
+  QElapsedTimer wait;
+  wait.start();
+  while ((window.ImportView()->IsBusy() || window.ImportView()->Model().ImportCount() == 0) && wait.elapsed() < 60000) {
+    Settle(50);
+  }
+  Settle(300);
+
+  const std::pair<mainwindow::PageId, const char*> pages[] = {{mainwindow::PageId::kImport, "01-import-view"},
+                                                              {mainwindow::PageId::kSwift, "03-swift-view"},
+                                                              {mainwindow::PageId::kFile, "04-file-view"},
+                                                              {mainwindow::PageId::kLog, "06-log-view"}};
+  for (const auto& [id, name] : pages) {
+    window.ActivatePage(id);
+    ok = Save(window, folder, name) && ok;
+  }
+
+  // Each dialog over the window, then closed again.
+  for (const screenshots::DialogShot& shot : screenshots::Dialogs(window)) {
+    QWidget* dialog = shot.open();
+    if (dialog == nullptr) continue;
+    ok = Save(*dialog, folder, ToQt(shot.name)) && ok;
+    dialog->close();
+    delete dialog;
+  }
+
+  for (const RecordingPresenter::Call& call : boxes->calls) {
+    std::printf("message box: %s | %s\n", call.caption.c_str(), call.text.c_str());
+  }
+  return ok ? 0 : 1;
+}
