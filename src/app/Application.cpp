@@ -61,7 +61,13 @@ WindowStart StartUp(const std::string& commandLine) {
   AppLog::SetOpenFailureNotice(ShowWarningBoxIfInteractive);
   if (!options.logPath.empty()) AppLog::SetFixedPath(options.logPath);
   if (!options.errorLogPath.empty()) AppLog::Instance().OpenErrorLog(options.errorLogPath);
-  if (options.batchMode) SetMessagePresenter(std::make_unique<BatchPresenter>());
+  // Interactive runs keep start-up's message boxes until the window can show
+  // them; batch runs log them.
+  if (options.batchMode) {
+    SetMessagePresenter(std::make_unique<BatchPresenter>());
+  } else {
+    SetMessagePresenter(std::make_unique<RecordingPresenter>(msgbox::kIdOk, true));
+  }
 
   // 7. Rule source and standards release; the window shows them in its title
   // (step 10).
@@ -117,14 +123,21 @@ int RunApplication(int argc, const char* const* argv, const WindowRunner& window
   WindowStart start;
   try {
     start = StartUp(commandLine);
-    start.argc = argc;
-    start.argv = argv;
   } catch (...) {
     ReportFatal(std::current_exception());
-    if (!AppOptions().batchMode) return 1;
+    start.fatal = true;
   }
   if (AppOptions().batchMode) return 0;
+  start.argc = argc;
+  start.argv = argv;
+  // What start-up had to say, for the window to show.
+  std::unique_ptr<MessagePresenter> held = SetMessagePresenter(nullptr);
+  if (auto* recorded = dynamic_cast<RecordingPresenter*>(held.get())) {
+    for (const RecordingPresenter::Call& call : recorded->calls) start.messages.push_back({call.text, call.caption, call.style});
+  }
   if (!window) {
+    for (const WindowStart::Message& message : start.messages) std::fprintf(stderr, "quorvale: %s\n", message.text.c_str());
+    if (start.fatal) return 1;
     std::fprintf(stderr, "quorvale: this build has no window; start a batch run with /AUTO:YES /FILE:<file>\n");
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What start-up hands to the window: the command line as given (the window
 // looks for "/SyntaxCheck:" in it), the rule source and release of the title,
@@ -18,6 +19,15 @@ struct WindowStart {
   int ruleSource = 0;
   std::string release;
   std::string messageFilePath;
+  // Message boxes of start-up, shown once the window can; after a fatal
+  // error the window shows them and ends with exit code 1.
+  struct Message {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+  };
+  std::vector<Message> messages;
+  bool fatal = false;
 };
 
 // Builds and runs the window; returns the exit code of its event loop.

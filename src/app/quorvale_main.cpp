@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     context.swiftCodes = &ApplicationCodeTables().swiftCodes;
     context.qualifierCodes = &ApplicationCodeTables().qualifierCodes;
     context.exceptionText = &ApplicationExceptionText;
+    for (const WindowStart::Message& message : start.messages) {
+      context.startupMessages.push_back({message.text, message.caption, message.style});
+    }
+    context.fatal = start.fatal;
     return RunMainWindow(start.argc, start.argv, context);
   };
   return RunApplication(argc, argv, window);

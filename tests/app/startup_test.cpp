@@ -3,6 +3,7 @@
 #include "base/AppColors.h"
 #include "app/Application.h"
 #include "ui/model/MainWindowTitle.h"
+#include "base/MessageBox.h"
 #include "base/Platform.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
@@ -122,6 +123,33 @@ TEST(Startup, BatchRunOnFreshProfileEndsWithZero) {
   const std::string settings = testenv::ReadFile(platform::ConfigFolder() + "/settings.reg");
   EXPECT_NE(settings.find("\"StandardsRelease\"=\"SR21\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"InstallDirectory\"=\""), std::string::npos) << settings;
+}
+
+// An interactive start hands the window what start-up had to say (shown as
+// boxes once the window exists) and "/FILE:"; the window's exit code is the
+// program's.
+TEST(Startup, InteractiveStartHandsMessagesAndFileToTheWindow) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetString("APPLICATION", "InstallDirectory", "/opt/somewhere/");
+  s.SetString("APPLICATION", "PathToRuleFiles", "");
+  s.SetInt("APPLICATION", "FormatDataBase", 0);
+  s.SetString("PARSER", "StandardsRelease", "SR21");
+  const char* argv[] = {"quorvale", "/FILE:my file.fin", "/LOG:start.log"};
+  WindowStart seen;
+  const int code = RunApplication(3, argv, [&seen](const WindowStart& start) {
+    seen = start;
+    return 7;
+  });
+  EXPECT_EQ(code, 7);
+  EXPECT_FALSE(seen.fatal);
+  EXPECT_EQ(seen.messageFilePath, "my file.fin");
+  EXPECT_EQ(seen.ruleSource, 0);
+  EXPECT_EQ(seen.release, "SR21");
+  ASSERT_EQ(seen.messages.size(), 1u);
+  EXPECT_EQ(seen.messages[0].text, "Error in Application Setup: 'PathToRuleFiles' is empty.");
+  EXPECT_EQ(seen.messages[0].style, static_cast<unsigned>(msgbox::kIconWarning));
+  // Nothing was shown meanwhile: the batch presenter would have logged it.
+  EXPECT_EQ(testenv::ReadFile("start.log").find("PathToRuleFiles"), std::string::npos);
 }
 
 }  // namespace

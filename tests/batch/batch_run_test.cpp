@@ -20,7 +20,9 @@
 namespace {
 
 int RunQuorvale(const std::string& arguments) {
-  return testenv::RunCommand(std::string(QV_BIN_DIR) + "/quorvale " + arguments + " >out.txt 2>&1");
+  // No display: a start without a batch run cannot open its window.
+  return testenv::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(QV_BIN_DIR) +
+                             "/quorvale " + arguments + " >out.txt 2>&1");
 }
 
 // Time stamps become "<ts>: ", the build stamp of the start line "<build>",
@@ -161,7 +163,8 @@ TEST_F(BatchRunTest, OnlyYesOrTrueStartABatchRunAndTheFirstFileOptionCounts) {
       {"/Auto:True /FILE:in.fin /file:other.fin", true},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(RunQuorvale(c.arguments + " /LOG:b.log"), 0) << c.arguments;
+    // Without a batch run the program wants a window, and there is no display here.
+    ASSERT_EQ(RunQuorvale(c.arguments + " /LOG:b.log"), c.imports ? 0 : 1) << c.arguments;
     const std::string log = Masked(testenv::ReadFile("b.log"));
     EXPECT_EQ(log.find("Log for other.fin"), std::string::npos) << log;
     EXPECT_EQ(log.find("<ts>: Log for in.fin\n") != std::string::npos, c.imports) << c.arguments << "\n" << log;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "base/AppLog.h"
@@ -41,9 +43,27 @@ class GuardedApplication : public QApplication {
   const WindowContext& context_;
 };
 
+// Qt aborts when it cannot reach a display; say what to do instead.
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunMainWindow(int argc, const char* const* argv, const WindowContext& context) {
+  if (!HasDisplay()) {
+    for (const WindowContext::Message& message : context.startupMessages) {
+      std::fprintf(stderr, "quorvale: %s\n", message.text.c_str());
+    }
+    std::fprintf(stderr,
+                 "quorvale: no display for the window (DISPLAY is not set); start a batch run with "
+                 "/AUTO:YES /FILE:<file>\n");
+    return 1;
+  }
   // QApplication keeps argc and argv for its whole life.
   static int qtArgc = 0;
   static std::vector<char*> qtArgv;
@@ -55,6 +75,13 @@ int RunMainWindow(int argc, const char* const* argv, const WindowContext& contex
   QApplication::setApplicationName(QStringLiteral("Quorvale"));
   auto previous = SetMessagePresenter(std::make_unique<QtMessagePresenter>());
 
+  for (const WindowContext::Message& message : context.startupMessages) {
+    ShowMessageTitled(message.text, message.caption, message.style);
+  }
+  if (context.fatal) {
+    SetMessagePresenter(std::move(previous));
+    return 1;
+  }
   int code = 0;
   {
     MainWindow window(context);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "rules/RuleContainers.h"
 
@@ -16,6 +17,15 @@ struct WindowContext {
   std::string messageFilePath;
   const CodeMap* swiftCodes = nullptr;
   const CodeMap* qualifierCodes = nullptr;
+  // Message boxes start-up held back until the window could show them; with
+  // fatal set, they are shown and the run ends with exit code 1.
+  struct Message {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+  };
+  std::vector<Message> startupMessages;
+  bool fatal = false;
   // The text an exception reaching the event loop is shown with.
   std::function<std::string(const std::exception_ptr&)> exceptionText;
 };
