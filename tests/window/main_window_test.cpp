@@ -12,6 +12,7 @@
 
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
+#include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -52,8 +53,10 @@ TEST(MainWindow, PageRowTitleAndMenus) {
 TEST(MainWindow, SyntaxCheckHasTheSwiftAndLogViewsOnly) {
   MainWindow window(windowtest::Context("/SyntaxCheck: x.txt"));
   EXPECT_EQ(Tabs(window), QStringList({"Swift View", "Log View"}));
-  EXPECT_EQ(window.ImportView(), nullptr);
   EXPECT_EQ(window.FileView(), nullptr);
+  // Files still come in ("/FILE:", drops) through an Import View out of sight.
+  ASSERT_NE(window.ImportView(), nullptr);
+  EXPECT_FALSE(window.ImportView()->isVisibleTo(&window));
   // The option is looked for as written.
   MainWindow lower(windowtest::Context("/syntaxcheck:"));
   EXPECT_EQ(lower.Pages()->count(), 5);

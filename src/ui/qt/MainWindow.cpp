@@ -78,6 +78,12 @@ void MainWindow::BuildPages() {
     }
     if (page != nullptr) pages_->addTab(page, ToQt(slot.caption));
   }
+  // The syntax check shows no Import View, but "/FILE:" and dropped files
+  // still go through one: kept out of sight, it imports into the Swift View.
+  if (importView_ == nullptr) {
+    importView_ = new ImportViewWidget(*this, this);
+    importView_->hide();
+  }
   setCentralWidget(pages_);
 }
 
@@ -124,7 +130,7 @@ void MainWindow::BuildToolBar() {
   bar->setObjectName(QStringLiteral("ToolBar"));
   bar->setMovable(false);
   QStyle* s = style();
-  const bool withImport = importView_ != nullptr;
+  const bool withImport = mainwindow::RowPosition(row_, PageId::kImport) >= 0;
   auto add = [&](QStyle::StandardPixmap icon, const char* tip, auto slot, bool enabled) {
     QAction* action = bar->addAction(s->standardIcon(icon), QString::fromLatin1(tip));
     action->setToolTip(QString::fromLatin1(tip));
@@ -165,6 +171,9 @@ void MainWindow::BuildShortcuts() {
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { Navigate(mainwindow::NavigationKey::kPrevious); });
   shortcut(QKeySequence(Qt::ALT | Qt::Key_End), [this] { Navigate(mainwindow::NavigationKey::kLast); });
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Home), [this] { Navigate(mainwindow::NavigationKey::kFirst); });
+  // Next and previous pane.
+  shortcut(QKeySequence(Qt::Key_F6), [this] { focusNextChild(); });
+  shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { focusPreviousChild(); });
 }
 
 void MainWindow::SetRuleSourceTitle(const std::string& ruleSourceText) {
@@ -219,7 +228,6 @@ void MainWindow::SetLogText(const std::string& text) {
 void MainWindow::ShowStatusText(const std::string& text) { statusBar()->showMessage(ToQt(text)); }
 
 void MainWindow::DropFiles(const std::vector<std::string>& paths) {
-  if (importView_ == nullptr) return;  // the syntax check has no Import View
   ActivatePage(PageId::kImport);
   raise();
   activateWindow();
@@ -227,11 +235,11 @@ void MainWindow::DropFiles(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::OpenStartFile(const std::string& path) {
-  if (importView_ != nullptr && !path.empty()) importView_->AddFiles({path}, true);
+  if (!path.empty()) importView_->AddFiles({path}, true);
 }
 
 void MainWindow::Navigate(mainwindow::NavigationKey key) {
-  if (importView_ == nullptr || importView_->IsBusy()) return;
+  if (importView_->IsBusy()) return;
   ImportViewModel& model = importView_->Model();
   const int number =
       mainwindow::NavigateLoadedFiles(key, model.CurrentNumber(), model.RowCount(), importView_->SelectedRow());

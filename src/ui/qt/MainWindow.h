@@ -30,6 +30,7 @@ class MainWindow : public QMainWindow, public PageHost {
   // --- PageHost ---
   void ActivatePage(mainwindow::PageId id) override;
   mainwindow::PageId ActivePage() const override;
+  // The syntax check keeps its Import View out of the row.
   ImportViewWidget* ImportView() override { return importView_; }
   SwiftViewWidget* SwiftView() override { return swiftView_; }
   FileViewWidget* FileView() override { return fileView_; }

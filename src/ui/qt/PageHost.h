@@ -19,8 +19,9 @@ class PageHost {
   // Does nothing for a page the row does not have.
   virtual void ActivatePage(mainwindow::PageId id) = 0;
   virtual mainwindow::PageId ActivePage() const = 0;
-  // nullptr when the row does not have the page (the syntax check has only
-  // the Swift View and the Log View).
+  // The Swift View and the Import View always exist (the syntax check keeps
+  // its Import View out of the row); the File View is nullptr when the row
+  // does not have it.
   virtual ImportViewWidget* ImportView() = 0;
   virtual SwiftViewWidget* SwiftView() = 0;
   virtual FileViewWidget* FileView() = 0;
