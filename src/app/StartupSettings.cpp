@@ -36,6 +36,11 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
     // The network validated rules plug-in is installed beside the rule files.
     if (platform::FileExists(shareFolder + "Corvatine.so")) setIfMissing("PARSER", "Corvatines", "1");
+    // The user handbook is built into the share folder.
+    if (s.GetString("APPLICATION", "PathToHelpFiles").empty()) {
+      s.SetString("APPLICATION", "PathToHelpFiles", shareFolder.substr(0, shareFolder.find_last_not_of('/') + 1));
+      wrote = true;
+    }
   }
   setIfMissing("PARSER", "StandardsRelease", "SR21");
   // The network does not reject the qualifiers of one generic field in
