@@ -36,9 +36,11 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
     // The network validated rules plug-in is installed beside the rule files.
     if (platform::FileExists(shareFolder + "Corvatine.so")) setIfMissing("PARSER", "Corvatines", "1");
-    // The user handbook is built into the share folder.
+    // The user handbook is built into the share folder; the Help menu adds
+    // the separator itself.
     if (s.GetString("APPLICATION", "PathToHelpFiles").empty()) {
-      s.SetString("APPLICATION", "PathToHelpFiles", shareFolder.substr(0, shareFolder.find_last_not_of('/') + 1));
+      const std::size_t last = shareFolder.find_last_not_of('/');
+      s.SetString("APPLICATION", "PathToHelpFiles", last == std::string::npos ? "/" : shareFolder.substr(0, last + 1));
       wrote = true;
     }
   }

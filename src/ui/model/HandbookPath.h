@@ -14,7 +14,6 @@
 namespace handbook {
 
 inline constexpr const char* kPdfName = "QuorvaleUserHandbook.pdf";
-inline constexpr const char* kHtmlName = "QuorvaleUserHandbook.htm";
 
 inline constexpr const char* kPathNotFound = "ShellExecute(): The specified path was not found.";
 inline constexpr const char* kFileNotFound = "ShellExecute(): The specified file was not found.";
