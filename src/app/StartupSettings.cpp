@@ -36,6 +36,13 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
     // The network validated rules plug-in is installed beside the rule files.
     if (platform::FileExists(shareFolder + "Corvatine.so")) setIfMissing("PARSER", "Corvatines", "1");
+    // The user handbook is built into the share folder; the Help menu adds
+    // the separator itself.
+    if (s.GetString("APPLICATION", "PathToHelpFiles").empty()) {
+      const std::size_t last = shareFolder.find_last_not_of('/');
+      s.SetString("APPLICATION", "PathToHelpFiles", last == std::string::npos ? "/" : shareFolder.substr(0, last + 1));
+      wrote = true;
+    }
   }
   setIfMissing("PARSER", "StandardsRelease", "SR21");
   // The network does not reject the qualifiers of one generic field in

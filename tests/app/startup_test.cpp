@@ -32,6 +32,8 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
   EXPECT_TRUE(settings::CheckDecimalPlaces());
   EXPECT_TRUE(settings::CheckLengthOfNumberFields());
   EXPECT_FALSE(s.Has("PARSER", "Corvatines"));  // no plug-in in this share folder
+  // The handbook lies in the share folder; the viewer gets folder + "/" + name.
+  EXPECT_EQ(s.GetString("APPLICATION", "PathToHelpFiles"), testenv::MakeFolder("share"));
   // A profile with an installation folder is left alone.
   s.SetString("PARSER", "StandardsRelease", "SR20");
   EXPECT_FALSE(startup::WriteFirstStartEntries(share));
@@ -54,6 +56,13 @@ TEST(Startup, FirstStartKeepsValuesTheUserSet) {
   EXPECT_EQ(s.GetString("APPLICATION", "LogFile"), "/var/log/mine");
   EXPECT_FALSE(settings::CheckDecimalPlaces());
   EXPECT_FALSE(s.Has("APPLICATION", "InstallDirectory"));
+}
+
+TEST(Startup, FirstStartKeepsTheHandbookFolderTheUserSet) {
+  SettingsStore& s = SettingsStore::Instance();
+  s.SetString("APPLICATION", "PathToHelpFiles", "/opt/manuals");
+  EXPECT_TRUE(startup::WriteFirstStartEntries(testenv::MakeFolder("share") + "/"));
+  EXPECT_EQ(s.GetString("APPLICATION", "PathToHelpFiles"), "/opt/manuals");
 }
 
 TEST(Startup, LogFileFromTempOnlyWhenEmpty) {

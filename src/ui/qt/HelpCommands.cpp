@@ -1,9 +1,70 @@
 #include "ui/qt/HelpCommands.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "base/MessageBox.h"
+#include "base/SException.h"
+#include "ui/model/AboutBoxText.h"
+#include "ui/model/SupportedTypesList.h"
+#include "ui/qt/AboutDialog.h"
+#include "ui/qt/PageHost.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/SupportedTypesDialog.h"
+
 namespace helpcommands {
 
-void ShowAboutBox(QWidget*, int, const std::string&) {}
-void ShowSupportedTypes(PageHost&, int) {}
-void OpenUserHandbook() {}
+namespace {
+
+// Reading the rule files takes a moment on a slow share.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void ShowAboutBox(QWidget* parent, int ruleSource, const std::string& release) {
+  aboutbox::Texts texts;
+  try {
+    WaitCursor wait;
+    texts = aboutbox::Make(ruleSource, release);
+  } catch (const SException& e) {
+    ShowWarning(e.Text());
+    return;
+  }
+  AboutDialog dialog(texts, parent);
+  dialog.exec();
+}
+
+void ShowSupportedTypes(PageHost& host, int /*ruleSource*/) {
+  // Every rule source lists the rule files' table: the format databases are
+  // not part of this program yet.
+  std::vector<std::string> lines;
+  try {
+    WaitCursor wait;
+    lines = supportedtypes::LoadFromRuleFiles();
+  } catch (const SException& e) {
+    ShowWarning(e.Text());
+  }
+  SupportedTypesDialog dialog(host, std::move(lines), host.WindowWidget());
+  dialog.exec();
+}
+
+void OpenUserHandbook() {
+  OpenUserHandbook([](const std::string& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQt(path))); });
+}
+
+void OpenUserHandbook(const handbook::Opener& open, const std::string& fileName) {
+  try {
+    handbook::Open(fileName, open);
+  } catch (const SException& e) {
+    ShowWarning(e.Text());
+  }
+}
 
 }  // namespace helpcommands

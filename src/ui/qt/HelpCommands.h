@@ -1,8 +1,11 @@
 // The Help menu: the About box, the Supported Message Types dialog and the
-// user handbook, opened through the desktop.
+// user handbook, opened through the desktop. Errors are shown as warnings
+// with ShowMessage.
 #pragma once
 
 #include <string>
+
+#include "ui/model/HandbookPath.h"
 
 class PageHost;
 class QWidget;
@@ -16,5 +19,7 @@ void ShowSupportedTypes(PageHost& host, int ruleSource);
 // "User Handbook (pdf)": PathToHelpFiles and the handbook's file name, opened
 // with the desktop's viewer; failures as message boxes.
 void OpenUserHandbook();
+// The same with another opener (tests) or file name.
+void OpenUserHandbook(const handbook::Opener& open, const std::string& fileName = handbook::kPdfName);
 
 }  // namespace helpcommands
