@@ -15,7 +15,6 @@ namespace fileviewtext {
 inline constexpr std::string_view kTempPrefix = "SwiftFile_";
 inline constexpr std::string_view kNoTempName = "Cannot create a unique name for temporary file.";
 inline constexpr std::string_view kNoTempFile = "Cannot open temporary file for writing.";
-inline constexpr std::string_view kSaveFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 inline constexpr std::string_view kSaveExtension = ".txt";
 inline constexpr std::string_view kPrintDocument = "Quorvale - FileView Printout";
 }  // namespace fileviewtext
