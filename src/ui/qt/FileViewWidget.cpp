@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -67,6 +68,11 @@ FileViewWidget::FileViewWidget(PageHost& host, QWidget* parent) : QWidget(parent
   // Read-only still lets the user select and move the insertion point.
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The marks' colours are chosen for black text on white.
+  QPalette palette = text_->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  text_->setPalette(palette);
   text_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(text_, &QWidget::customContextMenuRequested, this, &FileViewWidget::ShowContextMenu);
   text_->installEventFilter(this);
@@ -103,27 +109,37 @@ void FileViewWidget::Clear() {
   shown_ = nullptr;
   model_.Clear();
   text_->clear();
+  drawn_.clear();
 }
 
 QString FileViewWidget::Text() const { return ToQt(model_.Text()); }
 
 void FileViewWidget::ShowModelText() {
   text_->setPlainText(ToQt(model_.Text()));
+  drawn_.clear();
   ApplyFormats();
   ShowSelection();
 }
 
 void FileViewWidget::ApplyFormats() {
   QTextDocument* document = text_->document();
-  QTextCursor all(document);
-  all.select(QTextCursor::Document);
+  const int end = document->characterCount() - 1;
+  const auto select = [&](QTextCursor& cursor, std::size_t start, std::size_t length) {
+    cursor.setPosition(std::min(ToPosition(start), end));
+    cursor.setPosition(std::min(ToPosition(start + length), end), QTextCursor::KeepAnchor);
+  };
+  // Only what was drawn before goes back to plain: resetting a whole large text costs.
   QTextCharFormat plain;
   plain.setForeground(Qt::black);
   plain.setFontWeight(QFont::Normal);
   plain.setFontUnderline(false);
   plain.setFontStrikeOut(false);
-  all.mergeCharFormat(plain);
-  const int end = document->characterCount() - 1;
+  for (const auto& [start, length] : drawn_) {
+    QTextCursor run(document);
+    select(run, start, length);
+    run.setCharFormat(plain);
+  }
+  drawn_.clear();
   for (const FileViewFormat& format : model_.Formats()) {
     QTextCharFormat change;
     if (format.colour) change.setForeground(ToQColor(*format.colour));
@@ -131,9 +147,9 @@ void FileViewWidget::ApplyFormats() {
     if (format.bold) change.setFontWeight(*format.bold ? QFont::Bold : QFont::Normal);
     if (format.strikeOut) change.setFontStrikeOut(*format.strikeOut);
     QTextCursor run(document);
-    run.setPosition(std::min(ToPosition(format.start), end));
-    run.setPosition(std::min(ToPosition(format.start + format.length), end), QTextCursor::KeepAnchor);
+    select(run, format.start, format.length);
     run.mergeCharFormat(change);
+    drawn_.emplace_back(format.start, format.length);
   }
 }
 

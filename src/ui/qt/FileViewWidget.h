@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/model/FileViewModel.h"
 
@@ -75,4 +77,6 @@ class FileViewWidget : public QWidget {
   FileViewModel model_;
   const SwiftImport* shown_ = nullptr;
   QPlainTextEdit* text_ = nullptr;
+  // The runs drawn by the last ApplyFormats (start, length).
+  std::vector<std::pair<std::size_t, std::size_t>> drawn_;
 };
