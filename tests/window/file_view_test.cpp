@@ -136,6 +136,21 @@ TEST_F(FileViewPage, ShowsTheTextAndDrawsTheMarks) {
   EXPECT_EQ(page.ShownImport(), nullptr);
 }
 
+TEST_F(FileViewPage, TheFirstErrorStandsSixLinesBelowTheTopOnceThePageIsShown) {
+  FakeHost host;
+  FileViewWidget page(host);
+  std::vector<std::string> lines(60, ":21:FILL");
+  lines[38] = ":23B:BAD";  // line 39 of the text, error line 40 of the message
+  SwiftImport import;
+  import.AddMessage(Message(lines, 1, 40, ":23B:BAD"));
+  page.ShowImportText(import, false);
+  page.MarkErrors(import);
+  page.resize(400, 200);
+  page.show();
+  EXPECT_EQ(page.TextControl()->verticalScrollBar()->value(), 33);
+  EXPECT_EQ(page.TextControl()->textCursor().position(), 0);
+}
+
 TEST_F(FileViewPage, MouseReleaseShowsTheLineAndTheMenuHasTheCommands) {
   FakeHost host;
   FileViewWidget page(host);

@@ -74,6 +74,7 @@ FileViewWidget::FileViewWidget(PageHost& host, QWidget* parent) : QWidget(parent
   palette.setColor(QPalette::Text, Qt::black);
   text_->setPalette(palette);
   text_->setContextMenuPolicy(Qt::CustomContextMenu);
+  text_->setAcceptDrops(false);
   connect(text_, &QWidget::customContextMenuRequested, this, &FileViewWidget::ShowContextMenu);
   text_->installEventFilter(this);
   text_->viewport()->installEventFilter(this);
@@ -87,6 +88,7 @@ FileViewWidget::~FileViewWidget() = default;
 void FileViewWidget::ShowImportText(const SwiftImport& import, bool rejectedOnly) {
   const WaitCursor wait;
   shown_ = &import;
+  shownFile_ = import.fileName;
   model_.ShowImportText(import, rejectedOnly);
   ShowModelText();
 }
@@ -107,6 +109,7 @@ void FileViewWidget::ShowError(const SwiftImport& import, const SwiftParsedMessa
 
 void FileViewWidget::Clear() {
   shown_ = nullptr;
+  shownFile_.clear();
   model_.Clear();
   text_->clear();
   drawn_.clear();
@@ -160,6 +163,14 @@ void FileViewWidget::ShowSelection() {
   cursor.setPosition(std::min(ToPosition(model_.SelectionEnd()), end), QTextCursor::KeepAnchor);
   text_->setTextCursor(cursor);
   // Without wrapping the scroll bar counts lines.
+  text_->verticalScrollBar()->setValue(model_.TopLine());
+  scrollPending_ = !isVisible();
+}
+
+void FileViewWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!scrollPending_) return;
+  scrollPending_ = false;
   text_->verticalScrollBar()->setValue(model_.TopLine());
 }
 
@@ -217,7 +228,7 @@ void FileViewWidget::ReloadFile() {
   ImportViewWidget* importView = host_.ImportView();
   if (shown_ == nullptr || importView == nullptr) return;
   // The reload replaces the shown import; only its name lasts.
-  const std::string fileName = shown_->fileName;
+  const std::string fileName = shownFile_;
   QPointer<FileViewWidget> self(this);
   importView->ReloadFiles([self, fileName](bool ok) {
     if (!ok || self == nullptr || self->host_.ImportView() == nullptr) return;

@@ -63,6 +63,7 @@ class FileViewWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FindNext(const std::string& what);
@@ -76,7 +77,10 @@ class FileViewWidget : public QWidget {
   PageHost& host_;
   FileViewModel model_;
   const SwiftImport* shown_ = nullptr;
+  std::string shownFile_;  // outlives the import for "Reload File"
   QPlainTextEdit* text_ = nullptr;
+  // The top line was set while the page was hidden; set again when shown.
+  bool scrollPending_ = false;
   // The runs drawn by the last ApplyFormats (start, length).
   std::vector<std::pair<std::size_t, std::size_t>> drawn_;
 };
