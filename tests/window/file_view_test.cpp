@@ -304,12 +304,20 @@ TEST_F(FileViewPage, PasteFileHandsAClipboardTempFileToTheImportView) {
   parsertest::UseRules();
   const std::string folder = testenv::MakeFolder("tmp");
   const TempFolderScope scope(folder);
-  MainWindow window(windowtest::Context());
   const std::string message = parsertest::Message("103", parsertest::kMT103);
-  QApplication::clipboard()->setText(QString::fromStdString(message + "\r\n"));
 
+  // An empty clipboard: nothing happens.
+  FakeHost host;
+  FileViewWidget page(host);
+  QApplication::clipboard()->clear();
+  page.PasteFile();
+  EXPECT_EQ(host.active, mainwindow::PageId::kStart);
+  QApplication::clipboard()->setText(QString::fromStdString(message + "\r\n"));
+  page.PasteFile();
+  EXPECT_EQ(host.active, mainwindow::PageId::kImport);
+
+  MainWindow window(windowtest::Context());
   window.FileView()->PasteFile();
-  EXPECT_EQ(window.ActivePage(), mainwindow::PageId::kImport);
   const std::vector<ImportFileEntry>& files = window.ImportView()->Model().Files();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].path.rfind(folder + "/SwiftFile_", 0), 0u) << files[0].path;
