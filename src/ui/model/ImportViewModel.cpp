@@ -99,7 +99,10 @@ int ImportViewModel::ColumnWidth(int column) {
 
 std::string ImportViewModel::CellText(int row, int column) const {
   if (row < 0 || row >= RowCount()) return {};
-  const ImportFileEntry& e = files_[static_cast<std::size_t>(row)];
+  return CellText(files_[static_cast<std::size_t>(row)], column);
+}
+
+std::string ImportViewModel::CellText(const ImportFileEntry& e, int column) {
   switch (column) {
     case 0: return e.path;
     case 1: return generaltools::ImportStatusName(e.status);

@@ -146,6 +146,7 @@ class ImportViewModel {
   int RowCount() const { return static_cast<int>(files_.size()); }
   // Path, status name, message count, reject count; "" out of range.
   std::string CellText(int row, int column) const;
+  static std::string CellText(const ImportFileEntry& entry, int column);
   const std::vector<ImportFileEntry>& Files() const { return files_; }
 
   // The log text of the last import ("\r\n" line ends).
