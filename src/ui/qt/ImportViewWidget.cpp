@@ -322,6 +322,8 @@ void ImportViewWidget::WaitForImport() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     if (!finished_.load()) QThread::msleep(2);
   }
+  // What the worker posted (rows, log, its end) in order, before anything else.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   FinishImport();
 }
 
