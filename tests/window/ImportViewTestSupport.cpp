@@ -14,8 +14,9 @@ namespace importviewtest {
 std::string MixedFile() {
   std::vector<std::string> faulty = parsertest::kMT103;
   faulty.erase(faulty.begin() + 1);
-  return parsertest::Message("103", parsertest::kMT103) + "\r\n" + parsertest::Message("940", parsertest::kMT940) +
-         "\r\n" + parsertest::Message("103", faulty) + "\r\n";
+  return parsertest::Message("103", parsertest::kMT103) + "\r\n" +
+         parsertest::Message("940", parsertest::kMT940) + "\r\n" + parsertest::Message("103", faulty) +
+         "\r\n";
 }
 
 std::string RepeatedFile(int count) {

@@ -21,10 +21,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ImportViewTestSupport.h"
+#include "WindowTestSupport.h"
 #include "base/MessageBox.h"
 #include "base/SettingsStore.h"
 #include "common/TestEnv.h"
-#include "ImportViewTestSupport.h"
 #include "model/SwiftImport.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
@@ -36,7 +37,6 @@
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SwiftViewWidget.h"
-#include "WindowTestSupport.h"
 
 using importviewtest::ShownRows;
 using importviewtest::WaitIdle;
@@ -101,7 +101,8 @@ class ImportViewWindow : public ::testing::Test {
   void SelectRow(int row) { page_->FileList()->setCurrentIndex(page_->FileTable()->index(row, 0)); }
   // A drag entering the widget and dropped; the action the drag was offered.
   static Qt::DropAction Drop(QWidget* target, const QMimeData& data) {
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return Qt::IgnoreAction;
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -127,7 +128,8 @@ TEST_F(ImportViewWindow, StartImportShowsEachFilesStatusCountsAndLog) {
   for (int c = 0; c < 4; ++c) titles << page_->FileTable()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(titles, QStringList({"File name", "Status", "Msg Count", "Reject Count"}));
   QHeaderView* header = page_->FileList()->header();
-  EXPECT_EQ(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2), header->sectionSize(3)}),
+  EXPECT_EQ(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2),
+                        header->sectionSize(3)}),
             QList<int>({350, 110, 70, 80}));
   EXPECT_FALSE(Enabled(ImportViewCommand::kStartImport));
   EXPECT_TRUE(Enabled(ImportViewCommand::kSelectFiles));
@@ -145,7 +147,8 @@ TEST_F(ImportViewWindow, StartImportShowsEachFilesStatusCountsAndLog) {
   EXPECT_EQ(page_->Model().ImportCount(), 2);
   const QString log = page_->LogBox()->toPlainText();
   EXPECT_TRUE(log.startsWith(PathToQt("Log for " + mixed_ + "\n"))) << log.toStdString();
-  EXPECT_TRUE(log.contains(PathToQt("File processed.\nLog for " + second_ + "\nFile processed."))) << log.toStdString();
+  EXPECT_TRUE(log.contains(PathToQt("File processed.\nLog for " + second_ + "\nFile processed.")))
+      << log.toStdString();
   EXPECT_TRUE(window_->LogView()->Text().contains(PathToQt("Log for " + second_)));
   EXPECT_EQ(window_->ActivePage(), PageId::kImport);
   EXPECT_EQ(SwiftShown(), nullptr);  // Start Import shows nothing
@@ -311,7 +314,8 @@ TEST_F(ImportViewWindow, ContextMenuAndXmlExport) {
   ASSERT_EQ(boxes_->calls.size(), 2u);
   EXPECT_EQ(boxes_->calls[1].text, "XML file successful exported.");
   EXPECT_EQ(boxes_->calls[1].caption, "XML file Export.");
-  EXPECT_EQ(SettingsStore::Instance().GetString("PATH", "XML_EPXORT_DIRECTORY"), out.substr(0, out.size() - 10));
+  EXPECT_EQ(SettingsStore::Instance().GetString("PATH", "XML_EPXORT_DIRECTORY"),
+            out.substr(0, out.size() - 10));
 }
 
 TEST(ImportChooserFilter, TranslatesTheProgramsFilterForm) {

@@ -17,7 +17,8 @@ QVariant ImportFileTable::data(const QModelIndex& index, int role) const {
   const ImportFileEntry& entry = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-      return index.column() == 0 ? PathToQt(entry.path) : ToQt(ImportViewModel::CellText(entry, index.column()));
+      return index.column() == 0 ? PathToQt(entry.path)
+                                 : ToQt(ImportViewModel::CellText(entry, index.column()));
     case Qt::TextAlignmentRole:
       return index.column() >= 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -37,10 +37,14 @@ constexpr int kProgressSteps = 1000;
 
 mainwindow::PageId PageOf(ImportViewPage page) {
   switch (page) {
-    case ImportViewPage::kImport: return mainwindow::PageId::kImport;
-    case ImportViewPage::kSwiftView: return mainwindow::PageId::kSwift;
-    case ImportViewPage::kFileView: return mainwindow::PageId::kFile;
-    case ImportViewPage::kLog: return mainwindow::PageId::kLog;
+    case ImportViewPage::kImport:
+      return mainwindow::PageId::kImport;
+    case ImportViewPage::kSwiftView:
+      return mainwindow::PageId::kSwift;
+    case ImportViewPage::kFileView:
+      return mainwindow::PageId::kFile;
+    case ImportViewPage::kLog:
+      return mainwindow::PageId::kLog;
   }
   return mainwindow::PageId::kImport;
 }
@@ -83,9 +87,12 @@ ImportViewWidget::ImportViewWidget(PageHost& host, QWidget* parent)
   });
 
   const std::pair<ImportViewCommand, const char*> buttons[] = {
-      {ImportViewCommand::kSelectFiles, "Select File(s)"},   {ImportViewCommand::kClearSelection, "Clear Selection"},
-      {ImportViewCommand::kShowMessages, "Show Messages"},   {ImportViewCommand::kShowRejected, "Show Rejected"},
-      {ImportViewCommand::kStartImport, "Start Import"},     {ImportViewCommand::kSaveToDb, "Save to DB"},
+      {ImportViewCommand::kSelectFiles, "Select File(s)"},
+      {ImportViewCommand::kClearSelection, "Clear Selection"},
+      {ImportViewCommand::kShowMessages, "Show Messages"},
+      {ImportViewCommand::kShowRejected, "Show Rejected"},
+      {ImportViewCommand::kStartImport, "Start Import"},
+      {ImportViewCommand::kSaveToDb, "Save to DB"},
       {ImportViewCommand::kXmlExport, "XML Export"}};
   auto* buttonRow = new QHBoxLayout;
   buttons_.resize(std::size(buttons), nullptr);
@@ -96,7 +103,8 @@ ImportViewWidget::ImportViewWidget(PageHost& host, QWidget* parent)
   }
   buttonRow->addStretch();
   connect(Button(ImportViewCommand::kSelectFiles), &QPushButton::clicked, this, [this] { SelectFiles(); });
-  connect(Button(ImportViewCommand::kClearSelection), &QPushButton::clicked, this, [this] { ClearSelection(); });
+  connect(Button(ImportViewCommand::kClearSelection), &QPushButton::clicked, this,
+          [this] { ClearSelection(); });
   connect(Button(ImportViewCommand::kShowMessages), &QPushButton::clicked, this, [this] { ShowMessages(); });
   connect(Button(ImportViewCommand::kShowRejected), &QPushButton::clicked, this, [this] { ShowRejected(); });
   connect(Button(ImportViewCommand::kStartImport), &QPushButton::clicked, this, [this] { StartImport(); });
@@ -146,7 +154,8 @@ QPushButton* ImportViewWidget::Button(ImportViewCommand command) const {
 void ImportViewWidget::SelectFiles() {
   if (busy_) return;
   const QStringList chosen = QFileDialog::getOpenFileNames(
-      host_.WindowWidget(), QStringLiteral("Select File(s)"), PathToQt(ImportViewModel::FileChooserStartFolder()),
+      host_.WindowWidget(), QStringLiteral("Select File(s)"),
+      PathToQt(ImportViewModel::FileChooserStartFolder()),
       QtNameFilters(ImportViewModel::FileChooserFilter()).join(QStringLiteral(";;")));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(PathFromQt(path));
@@ -226,7 +235,8 @@ void ImportViewWidget::XmlExport() {
 bool ImportViewWidget::ExportXml(const std::string& path) {
   if (busy_) return false;
   std::vector<const SwiftImport*> imports;
-  for (int number = 1; number <= model_->ImportCount(); ++number) imports.push_back(model_->LoadedImport(number));
+  for (int number = 1; number <= model_->ImportCount(); ++number)
+    imports.push_back(model_->LoadedImport(number));
   try {
     const WaitCursor wait;
     xmlexport::RunXmlExportCommand(std::span<const SwiftImport* const>(imports), path);
@@ -292,7 +302,8 @@ bool ImportViewWidget::RunImport(std::function<void(int result)> then) {
       result_ = -1;
     }
     finished_.store(true);
-    QMetaObject::invokeMethod(this, [this] { FinishImport(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FinishImport(); }, Qt::QueuedConnection);
   });
   return true;
 }
@@ -379,7 +390,8 @@ void ImportViewWidget::RowChanged(int row) {
 
 void ImportViewWidget::ImportProgress(int /*row*/, std::int64_t bytesRead, std::int64_t fileSize) {
   const int value =
-      fileSize > 0 ? static_cast<int>(std::min<std::int64_t>(bytesRead, fileSize) * kProgressSteps / fileSize) : 0;
+      fileSize > 0 ? static_cast<int>(std::min<std::int64_t>(bytesRead, fileSize) * kProgressSteps / fileSize)
+                   : 0;
   OnWindowThread([this, value] { progress_->setValue(value); });
 }
 

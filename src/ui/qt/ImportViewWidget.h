@@ -127,8 +127,8 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   bool busy_ = false;
   bool closing_ = false;
   std::atomic<bool> finished_{false};
-  int result_ = 0;                  // written by the worker before finished_
-  std::exception_ptr error_;        // likewise
+  int result_ = 0;            // written by the worker before finished_
+  std::exception_ptr error_;  // likewise
   std::function<void(int)> then_;
   int waitCursors_ = 0;
 };
