@@ -345,12 +345,15 @@ TEST_F(ImportViewWindow, DISABLED_LargeImportTimings) {
   QElapsedTimer clock;
   clock.start();
   page_->StartImport();
+  const qint64 started = clock.elapsed();  // the window's thread was held this long
   ASSERT_TRUE(WaitIdle(*page_, 600000));
   const qint64 total = clock.elapsed();
   const QStringList rows = ShownRows(*page_);
-  std::printf("rows: %s\ntotal %lld ms, %d timer ticks while importing, longest gap between ticks %lld ms\n",
-              qPrintable(rows.join(QStringLiteral("; "))), static_cast<long long>(total), ticker.busyTicks,
-              static_cast<long long>(ticker.longestGapMs));
+  std::printf(
+      "rows: %s\nStart Import returned after %lld ms, total %lld ms, %d timer ticks while importing, "
+      "longest gap between ticks %lld ms\n",
+      qPrintable(rows.join(QStringLiteral("; "))), static_cast<long long>(started),
+      static_cast<long long>(total), ticker.busyTicks, static_cast<long long>(ticker.longestGapMs));
   EXPECT_EQ(rows.size(), 1);
 }
 

@@ -178,9 +178,9 @@ int ImportViewModel::Import() {
   imports_.clear();
   SetLogText(std::string());
 
-  std::unique_ptr<SwiftParser> parser;
+  std::unique_ptr<SwiftParser> parser = std::move(prepared_);
   try {
-    parser = factory_();
+    if (!parser) parser = factory_();
   } catch (const SException& e) {
     ShowMessage(e.Text(), msgbox::kIconWarning);
     if (options_.batchMode) WriteBothLogs(std::string(importviewtext::kBatchFatal));
@@ -342,6 +342,14 @@ void ImportViewModel::ClearSelection() {
   imports_.clear();
   currentNumber_ = 0;
   if (host_) host_->RowsRebuilt();
+}
+
+void ImportViewModel::PrepareImport() {
+  try {
+    prepared_ = factory_();
+  } catch (const SException&) {
+    prepared_.reset();  // Import tries again and reports it
+  }
 }
 
 SwiftImport* ImportViewModel::LoadedImport(int number) const {

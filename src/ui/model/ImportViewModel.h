@@ -184,6 +184,10 @@ class ImportViewModel {
   bool CancelRequested() const { return cancel_.load(); }
   // Forgets a request made while no Import ran.
   void ResetCancel() { cancel_.store(false); }
+  // Makes the next Import's parser now, on the calling thread, so that the
+  // settings it reads are read here (the settings store is single-threaded).
+  // A parser that cannot be made is left to Import, which reports it.
+  void PrepareImport();
 
   // --- Loaded imports ---
   int ImportCount() const { return static_cast<int>(imports_.size()); }
@@ -212,4 +216,5 @@ class ImportViewModel {
   std::string logText_;
   bool rejectedOnly_ = false;
   std::atomic<bool> cancel_{false};
+  std::unique_ptr<SwiftParser> prepared_;  // for the next Import
 };

@@ -287,6 +287,7 @@ bool ImportViewWidget::RunImport(std::function<void(int result)> then) {
   // The views let go of the imports the worker is about to destroy.
   ClearViews();
   model_->ResetCancel();
+  model_->PrepareImport();
   busy_ = true;
   finished_.store(false);
   result_ = 0;
