@@ -2,6 +2,7 @@
 // window's thread with progress and Cancel, XML export.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -155,6 +157,13 @@ TEST_F(ImportViewWindow, StartImportShowsEachFilesStatusCountsAndLog) {
   // The database is not part of the window yet.
   EXPECT_FALSE(Enabled(ImportViewCommand::kSaveToDb));
   EXPECT_TRUE(Enabled(ImportViewCommand::kShowMessages));
+
+  bool reloaded = false;
+  page_->ReloadFiles([&](bool ok) { reloaded = ok; });
+  EXPECT_TRUE(page_->IsBusy());
+  ASSERT_TRUE(WaitIdle(*page_));
+  EXPECT_TRUE(reloaded);
+  EXPECT_EQ(ShownRows(*page_), QStringList({"mixed.fin|Loaded|3|1", "second.fin|Loaded|1|0"}));
 }
 
 TEST_F(ImportViewWindow, ShowImportsFirstAndSwitchesToTheSwiftView) {
@@ -264,10 +273,20 @@ TEST_F(ImportViewWindow, MissingFileGivesTheWarningAndKeepsItsRow) {
   EXPECT_EQ(boxes_->calls[0].style, msgbox::kIconWarning);
   EXPECT_EQ(ShownRows(*page_), QStringList({"missing.fin|Loaded|0|0", "mixed.fin|Loaded|3|1"}));
 
+  // The reload of the other views reports the failure on the window's thread.
+  std::vector<bool> reloads;
+  page_->ReloadFiles([&](bool ok) {
+    EXPECT_EQ(QThread::currentThread(), page_->thread());
+    reloads.push_back(ok);
+  });
+  ASSERT_TRUE(WaitIdle(*page_));
+  EXPECT_EQ(reloads, std::vector<bool>({false}));
+  EXPECT_EQ(boxes_->calls.size(), 2u);
+
   // Imported at once (as "/FILE:" does): the failure ends Show.
   page_->AddFiles({missing}, true);
   ASSERT_TRUE(WaitIdle(*page_));
-  EXPECT_EQ(boxes_->calls.size(), 2u);
+  EXPECT_EQ(boxes_->calls.size(), 3u);
   EXPECT_EQ(window_->ActivePage(), PageId::kImport);
   EXPECT_EQ(SwiftShown(), nullptr);
   EXPECT_EQ(page_->Model().CurrentNumber(), 0);
@@ -316,6 +335,21 @@ TEST_F(ImportViewWindow, ContextMenuAndXmlExport) {
   EXPECT_EQ(boxes_->calls[1].caption, "XML file Export.");
   EXPECT_EQ(SettingsStore::Instance().GetString("PATH", "XML_EPXORT_DIRECTORY"),
             out.substr(0, out.size() - 10));
+}
+
+TEST(ImportFileTable, KeepsTheItemModelContract) {
+  windowtest::EnsureApplication();
+  ImportFileTable table;
+  QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  table.SetRows({{"/in/a.fin", 0, 0, 0}, {"/in/b.fin", 0, 0, 0}});
+  table.SetRow(1, {"/in/b.fin", 2, 7, 2});
+  table.SetRow(5, {"/in/c.fin", 2, 1, 1});  // ignored
+  table.SetRows({{"/in/a.fin", 1, 3, 0}, {"/in/b.fin", 2, 7, 2}});
+  EXPECT_EQ(table.index(0, 1).data().toString(), "Parsing...");
+  EXPECT_EQ(table.index(1, 2).data().toString(), "7");
+  EXPECT_EQ(table.index(1, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+  table.SetRows({});
+  EXPECT_EQ(table.rowCount(), 0);
 }
 
 TEST(ImportChooserFilter, TranslatesTheProgramsFilterForm) {

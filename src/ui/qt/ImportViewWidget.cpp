@@ -163,7 +163,10 @@ void ImportViewWidget::SelectFiles() {
 }
 
 void ImportViewWidget::ParseAndShow() {
-  if (busy_) return;
+  if (busy_) {
+    host_.ShowStatusText(kBusyText);
+    return;
+  }
   if (model_->RowCount() == 0) {
     SelectFiles();
     if (model_->RowCount() == 0) return;
