@@ -11,6 +11,7 @@
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
+#include "import/SwiftParser.h"
 #include "model/SwiftImport.h"
 #include "ui/model/ImportViewModel.h"
 
@@ -280,6 +281,22 @@ TEST_F(ImportViewTest, CancelStopsTheFileAtTheReachedCountsAndSkipsTheFilesAfter
   view.SetHost(nullptr);
   EXPECT_EQ(view.Import(), 0);
   EXPECT_EQ(view.CellText(1, 2), "5000");
+}
+
+TEST_F(ImportViewTest, APreparedParserServesTheNextImportOnly) {
+  int made = 0;
+  ImportViewModel view({}, [&made] {
+    ++made;
+    return std::make_unique<SwiftParser>();
+  });
+  view.AddFiles({mixed_}, false);
+  view.PrepareImport();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view.Import(), 0);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view.Import(), 0);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(view.CellText(0, 2), "3");
 }
 
 TEST_F(ImportViewTest, BatchImportWritesItsLinesToBothLogs) {
