@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/TestEnv.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
+#include "import/SwiftParser.h"
 #include "model/SwiftImport.h"
 #include "ui/model/ImportViewModel.h"
 
@@ -220,6 +222,81 @@ TEST_F(ImportViewTest, DroppedFilesImportAtOnceAndAFailedImportShowsNothing) {
   for (const std::string& c : host.calls) EXPECT_NE(c.rfind("grid:", 0), 0u) << c;
   EXPECT_EQ(view.CurrentNumber(), 0);
   EXPECT_EQ(view.ImportCount(), 1);
+}
+
+// Cancels the import at the first progress report of the parse.
+class CancellingHost : public ImportViewHost {
+ public:
+  explicit CancellingHost(ImportViewModel& view) : view_(view) {}
+  void ImportProgress(int row, std::int64_t bytesRead, std::int64_t fileSize) override {
+    if (reports++ == 0) view_.RequestCancel();
+    EXPECT_EQ(row, 0);
+    EXPECT_GT(bytesRead, 0);
+    EXPECT_LE(bytesRead, fileSize);
+  }
+  int reports = 0;
+
+ private:
+  ImportViewModel& view_;
+};
+
+TEST_F(ImportViewTest, CancelStopsTheFileAtTheReachedCountsAndSkipsTheFilesAfterIt) {
+  const std::string large = dir_ + "/large.fin";
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += parsertest::Message("103", parsertest::kMT103) + "\r\n";
+  testenv::WriteFile(large, text);
+  ImportViewModel view;
+  CancellingHost host(view);
+  view.SetHost(&host);
+  view.AddFiles({large, mixed_}, false);
+
+  EXPECT_EQ(view.Import(), -1);
+  EXPECT_FALSE(view.CancelRequested());  // cleared for the next run
+  ASSERT_EQ(view.ImportCount(), 1);
+  const int reached = view.LoadedImport(1)->messageCount;
+  EXPECT_GT(reached, 0);
+  EXPECT_LT(reached, 5000);
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{large + "|Loaded|" + std::to_string(reached) + "|0",
+                                                  mixed_ + "|Ready to Load|0|0"}));
+  EXPECT_EQ(view.LogText(), "Log for " + large + "\r\nImport cancelled by the user.\r\n");
+
+  // A request made between files stops before the next one.
+  view.AddFiles({mixed_, large}, false);
+  host.reports = 0;
+  struct CancelAfterFirstRow : RecordingHost {
+    using RecordingHost::RecordingHost;
+    ImportViewModel* model = nullptr;
+    void RowChanged(int row) override {
+      if (row == 0 && model->CellText(0, 1) == "Loaded") model->RequestCancel();
+    }
+  } between(view);
+  between.model = &view;
+  view.SetHost(&between);
+  EXPECT_EQ(view.Import(), -1);
+  EXPECT_EQ(Rows(view), (std::vector<std::string>{mixed_ + "|Loaded|3|1", large + "|Ready to Load|0|0"}));
+  const std::string log = view.LogText();
+  EXPECT_TRUE(log.ends_with("File processed.\r\nImport cancelled by the user.\r\n")) << log;
+
+  // Without a request the same files load completely.
+  view.SetHost(nullptr);
+  EXPECT_EQ(view.Import(), 0);
+  EXPECT_EQ(view.CellText(1, 2), "5000");
+}
+
+TEST_F(ImportViewTest, APreparedParserServesTheNextImportOnly) {
+  int made = 0;
+  ImportViewModel view({}, [&made] {
+    ++made;
+    return std::make_unique<SwiftParser>();
+  });
+  view.AddFiles({mixed_}, false);
+  view.PrepareImport();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view.Import(), 0);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view.Import(), 0);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(view.CellText(0, 2), "3");
 }
 
 TEST_F(ImportViewTest, BatchImportWritesItsLinesToBothLogs) {

@@ -8,6 +8,7 @@
 #include "base/SException.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
+#include "import/ImportSink.h"
 #include "import/SwiftParser.h"
 #include "ui/model/SwiftViewCsv.h"
 #include "xml/XmlImportSink.h"
@@ -38,6 +39,30 @@ class WaitCursor {
 
  private:
   ImportViewHost* host_;
+};
+
+// Stops the parse driver at its next chunk once a cancel is requested.
+class CancelSink : public ImportSink {
+ public:
+  explicit CancelSink(const std::atomic<bool>& cancel) : cancel_(cancel) {}
+  Result Consume(SwiftImport& /*import*/, const ImportChunk& /*chunk*/) override {
+    return cancel_.load() ? Result::kStopImport : Result::kGoOn;
+  }
+
+ private:
+  const std::atomic<bool>& cancel_;
+};
+
+// Clears the cancel request however Import ends.
+class CancelReset {
+ public:
+  explicit CancelReset(std::atomic<bool>& cancel) : cancel_(cancel) {}
+  ~CancelReset() { cancel_.store(false); }
+  CancelReset(const CancelReset&) = delete;
+  CancelReset& operator=(const CancelReset&) = delete;
+
+ private:
+  std::atomic<bool>& cancel_;
 };
 
 // A message box text in a batch run: application log and error log.
@@ -74,7 +99,10 @@ int ImportViewModel::ColumnWidth(int column) {
 
 std::string ImportViewModel::CellText(int row, int column) const {
   if (row < 0 || row >= RowCount()) return {};
-  const ImportFileEntry& e = files_[static_cast<std::size_t>(row)];
+  return CellText(files_[static_cast<std::size_t>(row)], column);
+}
+
+std::string ImportViewModel::CellText(const ImportFileEntry& e, int column) {
   switch (column) {
     case 0: return e.path;
     case 1: return generaltools::ImportStatusName(e.status);
@@ -143,15 +171,16 @@ void ImportViewModel::AddFiles(const std::vector<std::string>& paths, bool impor
 
 int ImportViewModel::Import() {
   if (files_.empty()) return 0;
+  const CancelReset cancelReset(cancel_);
   WaitCursor wait(host_);
   currentNumber_ = 0;
   if (host_) host_->ClearSwiftView();
   imports_.clear();
   SetLogText(std::string());
 
-  std::unique_ptr<SwiftParser> parser;
+  std::unique_ptr<SwiftParser> parser = std::move(prepared_);
   try {
-    parser = factory_();
+    if (!parser) parser = factory_();
   } catch (const SException& e) {
     ShowMessage(e.Text(), msgbox::kIconWarning);
     if (options_.batchMode) WriteBothLogs(std::string(importviewtext::kBatchFatal));
@@ -160,18 +189,26 @@ int ImportViewModel::Import() {
 
   bool failed = false;
   for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (cancel_.load()) {
+      // Between two files: the files left keep "Ready to Load".
+      AppendLogLine(importviewtext::kImportCancelled);
+      failed = true;
+      break;
+    }
     auto import = std::make_unique<SwiftImport>();
     // A batch run's "/EXPORT:" file shows the first import, written while it is read.
     std::unique_ptr<SwiftViewCsvExportSink> csv;
     if (options_.batchMode && !options_.exportPath.empty() && i == 0) {
       csv = std::make_unique<SwiftViewCsvExportSink>(options_.exportPath, SwiftViewSettings::FromStore());
     }
-    if (!ImportFile(*parser, static_cast<int>(i), *import, csv.get())) failed = true;
+    const FileResult result = ImportFile(*parser, static_cast<int>(i), *import, csv.get());
+    if (result != FileResult::kParsed) failed = true;
     if (options_.batchMode) WriteBatchLines(*import, failed);
     if (csv) csv->Report();
     imports_.push_back(std::move(import));
+    if (result == FileResult::kCancelled) break;
   }
-  for (std::size_t i = 0; i < files_.size(); ++i) {
+  for (std::size_t i = 0; i < imports_.size(); ++i) {
     const SwiftImport& import = *imports_[i];
     files_[i].status = import.status;
     files_[i].messageCount = import.messageCount;
@@ -181,7 +218,8 @@ int ImportViewModel::Import() {
   return failed ? -1 : 0;
 }
 
-bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& import, ImportSink* exportSink) {
+ImportViewModel::FileResult ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& import,
+                                                        ImportSink* exportSink) {
   ImportFileEntry& entry = files_[static_cast<std::size_t>(row)];
   import.fileName = entry.path;
   import.status = kStatusParsing;
@@ -192,6 +230,7 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
   if (options_.batchMode) AppLog::Instance().Write(std::string(importviewtext::kLogFor) + entry.path);
 
   parser.SetProgressCallback([&](const ParseProgress& progress) {
+    if (host_) host_->ImportProgress(row, progress.bytesRead, progress.fileSize);
     if (entry.messageCount == progress.processed && entry.rejectCount == progress.rejected) return;
     entry.messageCount = progress.processed;
     entry.rejectCount = progress.rejected;
@@ -200,7 +239,9 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
   const ParserSettings& settings = parser.Settings();
   xmlexport::AutomaticXmlSink xml(
       xmlexport::XmlConvertSettings{settings.automaticXmlConvert, settings.xmlExportPath, settings.xmlFileExtension});
+  CancelSink cancel(cancel_);
   ImportRun run;
+  run.sinks.push_back(&cancel);
   if (settings.automaticXmlConvert) run.sinks.push_back(&xml);
   if (exportSink != nullptr) run.sinks.push_back(exportSink);
   // A batch run streams: what it needs of the messages goes to the sinks.
@@ -214,6 +255,7 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
     result = -1;
   }
   parser.SetProgressCallback(nullptr);
+  const bool cancelled = result == -1 && cancel_.load();
 
   std::string text = logText_;
   text += importviewtext::kLogFor;
@@ -226,6 +268,9 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
   if (result != -1) {
     text += importviewtext::kFileProcessed;
     text += importviewtext::kLineEnd;
+  } else if (cancelled) {
+    text += importviewtext::kImportCancelled;
+    text += importviewtext::kLineEnd;
   }
   SetLogText(std::move(text));
   if (host_) host_->ActivatePage(ImportViewPage::kImport);
@@ -235,7 +280,15 @@ bool ImportViewModel::ImportFile(SwiftParser& parser, int row, SwiftImport& impo
   entry.messageCount = import.messageCount;
   entry.rejectCount = import.errorCount;
   if (host_) host_->RowChanged(row);
-  return result != -1;
+  if (cancelled) return FileResult::kCancelled;
+  return result == -1 ? FileResult::kFailed : FileResult::kParsed;
+}
+
+void ImportViewModel::AppendLogLine(std::string_view line) {
+  std::string text = logText_;
+  text += line;
+  text += importviewtext::kLineEnd;
+  SetLogText(std::move(text));
 }
 
 void ImportViewModel::WriteBatchLines(const SwiftImport& import, bool failedSoFar) const {
@@ -289,6 +342,14 @@ void ImportViewModel::ClearSelection() {
   imports_.clear();
   currentNumber_ = 0;
   if (host_) host_->RowsRebuilt();
+}
+
+void ImportViewModel::PrepareImport() {
+  try {
+    prepared_ = factory_();
+  } catch (const SException&) {
+    prepared_.reset();  // Import tries again and reports it
+  }
 }
 
 SwiftImport* ImportViewModel::LoadedImport(int number) const {

@@ -26,9 +26,23 @@
 // written to the export path while it is read ("/EXPORT:"), and the export is
 // left alone when that import fails. Show goes on only when an export path is
 // given. The automatic XML conversion runs as a sink of every import.
-// Single-threaded (the parse itself runs on worker threads).
+//
+// Cancel: RequestCancel (from any thread) makes the running Import stop at
+// the parse driver's next chunk: that file keeps its row with the counts
+// reached, gets the log line "Import cancelled by the user." in place of
+// "File processed.", the files after it stay "Ready to Load" and are not
+// loaded, and Import returns -1. Import clears the request when it returns.
+//
+// Threading: one thread at a time uses the model (the parse itself runs on
+// worker threads). The window runs Import on a thread of its own: during that
+// call the host's callbacks come on that thread, the lists are written there,
+// and the window reads neither until Import has returned; only RequestCancel
+// may be called meanwhile. Everything else (Show, Add files ...) runs on the
+// window's thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +63,7 @@ inline constexpr std::string_view kBatchCounts = "%d messages imported, \t%d mes
 inline constexpr std::string_view kBatchFatal = "Fatal error loading SWIFT file.";
 inline constexpr std::string_view kChooserExtensionFilter = "Swift Files (*.%s)|*.%s|";
 inline constexpr std::string_view kChooserFixedFilter = "Swift Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+inline constexpr std::string_view kImportCancelled = "Import cancelled by the user.";
 }  // namespace importviewtext
 
 // The page's commands (buttons and context menu), for enabling.
@@ -72,6 +87,9 @@ class ImportViewHost {
   virtual void RowsRebuilt() {}
   // One row's status or counts changed.
   virtual void RowChanged(int /*row*/) {}
+  // How far the parse of one row's file has read (after every chunk);
+  // fileSize 0 when unknown.
+  virtual void ImportProgress(int /*row*/, std::int64_t /*bytesRead*/, std::int64_t /*fileSize*/) {}
   // The page's log box and the Log View show this text.
   virtual void LogTextChanged(const std::string& /*text*/) {}
   virtual void ClearLogView() {}
@@ -128,6 +146,7 @@ class ImportViewModel {
   int RowCount() const { return static_cast<int>(files_.size()); }
   // Path, status name, message count, reject count; "" out of range.
   std::string CellText(int row, int column) const;
+  static std::string CellText(const ImportFileEntry& entry, int column);
   const std::vector<ImportFileEntry>& Files() const { return files_; }
 
   // The log text of the last import ("\r\n" line ends).
@@ -160,6 +179,15 @@ class ImportViewModel {
   // Show with only the messages whose load error code is not 0.
   ShowResult ShowRejected(int selectedRow = -1);
   void ClearSelection();
+  // Asks the running Import to stop (any thread); see Cancel above.
+  void RequestCancel() { cancel_.store(true); }
+  bool CancelRequested() const { return cancel_.load(); }
+  // Forgets a request made while no Import ran.
+  void ResetCancel() { cancel_.store(false); }
+  // Makes the next Import's parser now, on the calling thread, so that the
+  // settings it reads are read here (the settings store is single-threaded).
+  // A parser that cannot be made is left to Import, which reports it.
+  void PrepareImport();
 
   // --- Loaded imports ---
   int ImportCount() const { return static_cast<int>(imports_.size()); }
@@ -172,9 +200,10 @@ class ImportViewModel {
   SwiftImport* CurrentImport() const { return LoadedImport(currentNumber_); }
 
  private:
-  // Parses one file (exportSink: the batch export, or nullptr); false when
-  // the parse driver failed on it.
-  bool ImportFile(SwiftParser& parser, int row, SwiftImport& import, ImportSink* exportSink);
+  enum class FileResult { kParsed, kFailed, kCancelled };
+  // Parses one file (exportSink: the batch export, or nullptr).
+  FileResult ImportFile(SwiftParser& parser, int row, SwiftImport& import, ImportSink* exportSink);
+  void AppendLogLine(std::string_view line);
   void WriteBatchLines(const SwiftImport& import, bool failedSoFar) const;
   void SetLogText(std::string text);
 
@@ -186,4 +215,6 @@ class ImportViewModel {
   int currentNumber_ = 0;
   std::string logText_;
   bool rejectedOnly_ = false;
+  std::atomic<bool> cancel_{false};
+  std::unique_ptr<SwiftParser> prepared_;  // for the next Import
 };
