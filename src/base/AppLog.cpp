@@ -7,6 +7,7 @@
 #include "base/OutputCapture.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
+#include "base/SharedStateLock.h"
 #include "base/SystemEvent.h"
 
 namespace {
@@ -42,6 +43,7 @@ bool PutLine(LogFile& file, std::string_view line) { return file.Write(line) && 
 }  // namespace
 
 AppLog& AppLog::Instance() {
+  const SharedStateLock lock(SharedStateMutex());
   Globals& g = G();
   if (!g.instance) {
     g.instance.reset(new AppLog());
@@ -115,6 +117,7 @@ void AppLog::SetOpenFailureNotice(std::function<void(const std::string&)> notice
 }
 
 void AppLog::WriteAt(const std::string& text, const std::string& module, int line) {
+  const SharedStateLock lock(SharedStateMutex());
   if (auto* capture = outputcapture::Current()) {
     capture->push_back({outputcapture::Kind::kLog, text, module, line >= 0 ? static_cast<unsigned>(line) + 1 : 0u});
     return;
@@ -142,6 +145,7 @@ void AppLog::PutLogLine(std::string_view line) {
 }
 
 void AppLog::OpenErrorLog(const std::string& path) {
+  const SharedStateLock lock(SharedStateMutex());
   if (errorFile_) return;  // opened at most once
   errorFileName_ = path;
   errorFile_ = Open(path, LogFileMode::kTruncate);
@@ -153,6 +157,7 @@ void AppLog::OpenErrorLog(const std::string& path) {
 }
 
 void AppLog::WriteError(const std::string& text) {
+  const SharedStateLock lock(SharedStateMutex());
   if (auto* capture = outputcapture::Current()) {
     capture->push_back({outputcapture::Kind::kErrorLog, text, std::string(), 0});
     return;

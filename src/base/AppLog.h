@@ -4,8 +4,10 @@
 // Every line is "DD.MM.YY hh:mm:ss: " + text, flushed at once. Created on the
 // first call of Instance() and kept until the process ends. While the log file
 // cannot be opened (state 0) lines are dropped; the next change of month tries
-// again. Single-threaded use; a worker thread writes through an
-// outputcapture::Scope, whose lines the owning thread replays.
+// again. Writes hold the shared state lock (base/SharedStateLock.h), so the
+// thread that runs an import and the window's thread may both write; the
+// parse's own worker threads write through an outputcapture::Scope, whose
+// lines the thread that runs the import replays.
 //
 // A write that fails on an open file loses the line, and the logs are a batch
 // run's only outcome, so the first failure on each file is reported once: for

@@ -1,5 +1,7 @@
 #include "base/SettingsStore.h"
 
+#include "base/SharedStateLock.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,6 +336,7 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)), impl_(n
 SettingsStore::~SettingsStore() { delete impl_; }
 
 SettingsStore& SettingsStore::Instance() {
+  const SharedStateLock lock(SharedStateMutex());
   if (!g_instance) g_instance = new SettingsStore(platform::ConfigFolder() + "/" + kFileName);
   return *g_instance;
 }
@@ -345,6 +348,7 @@ void SettingsStore::ResetForTest() {
 
 std::string SettingsStore::GetString(const std::string& section, const std::string& key,
                                      const std::string& def) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   const Value* v = impl_->FindValue(section, key);
   if (!v) return def;
@@ -352,6 +356,7 @@ std::string SettingsStore::GetString(const std::string& section, const std::stri
 }
 
 std::int32_t SettingsStore::GetInt(const std::string& section, const std::string& key, std::int32_t def) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   const Value* v = impl_->FindValue(section, key);
   if (!v) return def;
@@ -359,6 +364,7 @@ std::int32_t SettingsStore::GetInt(const std::string& section, const std::string
 }
 
 void SettingsStore::SetString(const std::string& section, const std::string& key, const std::string& value) {
+  const SharedStateLock lock(SharedStateMutex());
   if (!impl_->Acceptable(section, key, &value)) return;
   impl_->Refresh();
   impl_->SetValue(section, Value{key, ValueType::kString, value, 0});
@@ -366,6 +372,7 @@ void SettingsStore::SetString(const std::string& section, const std::string& key
 }
 
 void SettingsStore::SetInt(const std::string& section, const std::string& key, std::int32_t value) {
+  const SharedStateLock lock(SharedStateMutex());
   if (!impl_->Acceptable(section, key, nullptr)) return;
   impl_->Refresh();
   impl_->SetValue(section, Value{key, ValueType::kInt, "", value});
@@ -381,26 +388,31 @@ bool SettingsStore::IsOnUnless0(const std::string& section, const std::string& k
 }
 
 bool SettingsStore::Has(const std::string& section, const std::string& key) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   return impl_->FindValue(section, key) != nullptr;
 }
 
 void SettingsStore::Remove(const std::string& section, const std::string& key) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   if (impl_->DeleteValue(section, key)) impl_->Save();
 }
 
 void SettingsStore::RemoveSection(const std::string& section) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   if (impl_->DeleteSection(section)) impl_->Save();
 }
 
 std::vector<SettingsStore::Section> SettingsStore::Snapshot() {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   return impl_->Snapshot();
 }
 
 void SettingsStore::Merge(const std::vector<Section>& sections) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   bool changed = false;
   for (const auto& s : sections) {
@@ -417,6 +429,7 @@ void SettingsStore::Merge(const std::vector<Section>& sections) {
 }
 
 void SettingsStore::Apply(const std::vector<regfile::Change>& changes) {
+  const SharedStateLock lock(SharedStateMutex());
   impl_->Refresh();
   bool changed = false;
   for (const auto& c : changes) {

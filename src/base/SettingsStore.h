@@ -25,7 +25,8 @@
 // longer than kMaxValueBytes, cannot be kept in the file: setting them is
 // refused with a log line.
 //
-// One process-wide instance; single-threaded use.
+// One process-wide instance; every call holds the shared state lock
+// (base/SharedStateLock.h), so an import beside the window may use it.
 #pragma once
 
 #include <cstddef>

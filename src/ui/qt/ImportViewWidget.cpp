@@ -139,9 +139,13 @@ ImportViewWidget::ImportViewWidget(PageHost& host, QWidget* parent)
 }
 
 ImportViewWidget::~ImportViewWidget() {
+  StopForClose();
+  while (waitCursors_ > 0) SetWaitCursor(false);
+}
+
+void ImportViewWidget::StopForClose() {
   closing_ = true;
   WaitForImport();
-  while (waitCursors_ > 0) SetWaitCursor(false);
 }
 
 QPushButton* ImportViewWidget::Button(ImportViewCommand command) const {
@@ -374,6 +378,7 @@ void ImportViewWidget::UpdateCommands() {
     buttons_[i]->setEnabled(enabled);
   }
   cancel_->setEnabled(busy_);
+  Q_EMIT BusyChanged(busy_);
 }
 
 // --- ImportViewHost: on the worker while an import runs ---

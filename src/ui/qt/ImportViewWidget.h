@@ -60,6 +60,10 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   bool IsBusy() const { return busy_; }
   // Asks the running import to stop; returns at once.
   void CancelImport();
+  // Cancels a running import and waits for it, keeping the window's events
+  // going; the import's remaining steps are skipped. The main window calls it
+  // while its pages still exist.
+  void StopForClose();
 
   // --- The page's commands (buttons, menu, double click) ---
   void StartImport();
@@ -84,6 +88,11 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ Q_SIGNALS:
+  // An import started (true) or ended (false); the commands that would start
+  // another one are greyed meanwhile.
+  void BusyChanged(bool busy);
 
  private:
   // --- ImportViewHost ---

@@ -52,7 +52,10 @@ MainWindow::MainWindow(WindowContext context, QWidget* parent) : QMainWindow(par
   ApplySavedGeometry();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // Before the pages go: the import may still post to them.
+  importView_->StopForClose();
+}
 
 void MainWindow::BuildPages() {
   const bool syntaxCheck = mainwindow::IsSyntaxCheck(context_.commandLine);
@@ -131,12 +134,14 @@ void MainWindow::BuildToolBar() {
   bar->setMovable(false);
   QStyle* s = style();
   const bool withImport = mainwindow::RowPosition(row_, PageId::kImport) >= 0;
+  std::vector<QAction*> importing;  // greyed while an import runs
   auto add = [&](QStyle::StandardPixmap icon, const char* tip, auto slot, bool enabled) {
     QAction* action = bar->addAction(s->standardIcon(icon), QString::fromLatin1(tip));
     action->setToolTip(QString::fromLatin1(tip));
     action->setStatusTip(QString::fromLatin1(tip));
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, slot);
+    if (enabled && icon != QStyle::SP_FileIcon && icon != QStyle::SP_MessageBoxInformation) importing.push_back(action);
   };
   add(QStyle::SP_DialogOpenButton, "Select messages file(s)",
       [this] {
@@ -156,6 +161,9 @@ void MainWindow::BuildToolBar() {
   add(QStyle::SP_FileIcon, "Print Swift View data grid", [this] { PrintSwiftGrid(); }, true);
   add(QStyle::SP_MessageBoxInformation, "About Quorvale",
       [this] { helpcommands::ShowAboutBox(this, context_.ruleSource, context_.release); }, true);
+  connect(importView_, &ImportViewWidget::BusyChanged, this, [importing](bool busy) {
+    for (QAction* action : importing) action->setEnabled(!busy);
+  });
 }
 
 void MainWindow::BuildShortcuts() {
@@ -201,7 +209,7 @@ void MainWindow::ApplySavedGeometry() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (importView_ != nullptr && importView_->IsBusy()) importView_->CancelImport();
+  importView_->StopForClose();
   const QRect frame = geometry();
   SettingsStore& store = SettingsStore::Instance();
   store.SetInt(kApplication, settings::kMainWinPosLeft, frame.left());
