@@ -378,6 +378,8 @@ void ImportViewWidget::UpdateCommands() {
     buttons_[i]->setEnabled(enabled);
   }
   cancel_->setEnabled(busy_);
+  // An idle bar shows no "0%".
+  progress_->setTextVisible(busy_);
   Q_EMIT BusyChanged(busy_);
 }
 
