@@ -2,6 +2,7 @@
 // the application's shortcuts.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +13,14 @@
 
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
+#include "ImportViewTestSupport.h"
+#include "common/TestEnv.h"
+#include "model/SwiftImport.h"
+#include "parser/ParserFixture.h"
+#include "parser/ShippedMessages.h"
+#include "ui/qt/FileViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
+#include "ui/qt/SwiftViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -128,6 +136,58 @@ TEST(MainWindow, FileRuleEngineShortcutWritesTheSettingAndTitle) {
   EXPECT_EQ(window.windowTitle(), "Quorvale 2.9.3 (File based rule engine)");
   EXPECT_EQ(SettingsStore::Instance().GetInt("APPLICATION", settings::kFormatDataBase, -1), 0);
   EXPECT_FALSE(window.FindAction("Use Secom Database")->isChecked());
+}
+
+// Alt+arrows move through the loaded files: the File View and the Swift View
+// follow, the active page stays.
+TEST(MainWindow, AltArrowsNavigateTheLoadedFiles) {
+  parsertest::UseRules();
+  const std::string folder = testenv::MakeFolder("in");
+  const std::vector<std::string> paths = {folder + "/one.fin", folder + "/two.fin", folder + "/three.fin"};
+  testenv::WriteFile(paths[0], parsertest::Message("103", parsertest::kMT103) + "\r\n");
+  testenv::WriteFile(paths[1], parsertest::Message("940", parsertest::kMT940) + "\r\n");
+  testenv::WriteFile(paths[2], importviewtest::MixedFile());
+  MainWindow window(windowtest::Context());
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // Nothing loaded: nothing happens.
+  QTest::keyClick(&window, Qt::Key_Home, Qt::AltModifier);
+  EXPECT_EQ(window.SwiftView()->Model().CurrentImport(), nullptr);
+
+  ImportViewWidget& imports = *window.ImportView();
+  imports.Model().FilesChosen(paths);
+  imports.StartImport();
+  ASSERT_TRUE(importviewtest::WaitIdle(imports));
+  ASSERT_EQ(imports.Model().ImportCount(), 3);
+  window.ActivatePage(mainwindow::PageId::kLog);
+
+  const auto shown = [&] {
+    const SwiftImport* import = window.SwiftView()->Model().CurrentImport();
+    const SwiftImport* text = window.FileView()->ShownImport();
+    if (import == nullptr || import != text) return std::string("-");
+    return import->fileName.substr(import->fileName.find_last_of('/') + 1);
+  };
+  struct Step {
+    Qt::Key key;
+    const char* file;
+    int number;
+  };
+  // No current number and no selected row: Alt+Right starts at 1 and moves on.
+  imports.findChild<QAbstractItemView*>()->clearSelection();
+  const Step steps[] = {{Qt::Key_Right, "two.fin", 2}, {Qt::Key_Right, "three.fin", 3},
+                        {Qt::Key_Right, "three.fin", 3},  // the last stays
+                        {Qt::Key_Left, "two.fin", 2},     {Qt::Key_Home, "one.fin", 1},
+                        {Qt::Key_Left, "one.fin", 1},     {Qt::Key_End, "three.fin", 3}};
+  for (const Step& step : steps) {
+    QTest::keyClick(&window, step.key, Qt::AltModifier);
+    EXPECT_EQ(shown(), step.file) << step.file;
+    EXPECT_EQ(imports.Model().CurrentNumber(), step.number);
+  }
+  EXPECT_EQ(window.ActivePage(), mainwindow::PageId::kLog);
+  // The third file's rejected message is marked in the File View.
+  EXPECT_TRUE(window.FileView()->Text().contains(">> Please consult the SWIFT User Handbook."));
 }
 
 }  // namespace
