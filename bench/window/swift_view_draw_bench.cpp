@@ -157,8 +157,9 @@ Pass Scroll(QTreeView& grid) {
   }
   pass.seconds = bench::SecondsSince(start);
   // The last page shows the last row.
-  const QModelIndex last = grid.indexAt(QPoint(1, grid.viewport()->height() - 2));
-  pass.ok = SwiftGridModel::DataRow(last) == kMessages * kRowsPerMessage - 1;
+  const auto* model = static_cast<const SwiftGridModel*>(grid.model());
+  const QRect last = grid.visualRect(model->IndexOf(kMessages * kRowsPerMessage - 1, 0));
+  pass.ok = last.isValid() && grid.viewport()->rect().intersects(last);
   return pass;
 }
 

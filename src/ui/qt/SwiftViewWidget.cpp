@@ -26,6 +26,7 @@
 #include "ui/qt/QtText.h"
 #include "ui/qt/SwiftFilterDialog.h"
 #include "ui/qt/SwiftFindDialog.h"
+#include "ui/qt/SwiftGridDelegate.h"
 #include "ui/qt/SwiftGridModel.h"
 #include "ui/qt/SwiftGridPrinter.h"
 #include "ui/qt/SwiftGridView.h"
@@ -73,6 +74,7 @@ SwiftViewWidget::SwiftViewWidget(PageHost& host, SwiftViewCodeTables codes, QWid
   grid_->setObjectName(QStringLiteral("SwiftGrid"));
   gridModel_ = new SwiftGridModel(model_, this);
   grid_->setModel(gridModel_);
+  grid_->setItemDelegate(new SwiftGridDelegate(model_, grid_));
   grid_->header()->setStretchLastSection(true);
   layout->addWidget(grid_);
 
