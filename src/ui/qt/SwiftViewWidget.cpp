@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <ctime>
+#include <iterator>
 
 #include "base/MessageBox.h"
 #include "base/SettingsKeys.h"
@@ -106,28 +107,34 @@ SwiftViewWidget::~SwiftViewWidget() = default;
 QTreeView* SwiftViewWidget::Grid() const { return grid_; }
 
 void SwiftViewWidget::BuildMenu() {
-  auto add = [this](std::string_view text, auto slot) {
-    auto* action = new QAction(ToQt(text), this);
-    connect(action, &QAction::triggered, this, slot);
-    menuActions_ << action;
-    return action;
+  // One command per entry of swiftviewtext::kContextMenu, in its order.
+  const std::function<void()> commands[] = {
+      [this] { ShowLevel(1); },
+      [this] { ShowLevel(2); },
+      [this] { ShowLevel(3); },
+      [this] { ShowLevel(255); },
+      [this] { OpenFind(); },
+      [this] { MessageFilter(); },
+      [this] { ReloadFile(); },
+      [this] { ShowErrorOfSelection(); },
+      [this] { ShowOriginalOfSelection(); },
+      nullptr,  // "Show Message Format...": the Format View is not part of this window yet
+      [this] { CopyCellValue(); },
+      [this] { PrintGrid(); },
+      [this] { ExportDataCommand(); },
+      [this] { ToggleViewMode(); },
+      [] {},  // "Close Menue": the menu closes by itself
   };
-  add("Show Level 1", [this] { ShowLevel(1); });
-  add("Show Level 2", [this] { ShowLevel(2); });
-  add("Show Level 3", [this] { ShowLevel(3); });
-  add("Show all Details", [this] { ShowLevel(255); });
-  add("Find...", [this] { OpenFind(); });
-  add("Message Filter...", [this] { MessageFilter(); });
-  add("Reload File", [this] { ReloadFile(); });
-  add("Show Error/Warning...", [this] { ShowErrorOfSelection(); });
-  add("Show Original Message...", [this] { ShowOriginalOfSelection(); });
-  // The Format View is not part of this window yet.
-  add("Show Message Format...", [] {})->setEnabled(false);
-  add("Copy Cell Value", [this] { CopyCellValue(); });
-  add("Print Grid", [this] { PrintGrid(); });
-  add("Export Data", [this] { ExportDataCommand(); });
-  add("Toggle View Mode", [this] { ToggleViewMode(); });
-  add("Close Menue", [] {});
+  static_assert(std::size(commands) == std::size(swiftviewtext::kContextMenu));
+  for (std::size_t i = 0; i < std::size(commands); ++i) {
+    auto* action = new QAction(ToQt(swiftviewtext::kContextMenu[i]), this);
+    if (commands[i]) {
+      connect(action, &QAction::triggered, this, commands[i]);
+    } else {
+      action->setEnabled(false);
+    }
+    menuActions_ << action;
+  }
 }
 
 QAction* SwiftViewWidget::FindAction(const QString& text) const {
