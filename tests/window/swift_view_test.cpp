@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFont>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -30,6 +32,7 @@
 #include "ui/qt/SwiftFilterDialog.h"
 #include "ui/qt/SwiftFindDialog.h"
 #include "ui/qt/SwiftGridModel.h"
+#include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/SwiftViewWidget.h"
 
 using swiftwindowtest::At;
@@ -534,6 +537,24 @@ TEST(SwiftView, ExportDataWritesEveryRow) {
   EXPECT_FALSE(page.view().ExportData(folder + "/missing/grid.csv"));
   ASSERT_EQ(recorder.presenter->calls.size(), 1u);
   EXPECT_EQ(recorder.presenter->calls[0].text, "Can't open file " + folder + "/missing/grid.csv");
+}
+
+TEST(SwiftView, FilesDroppedOnTheGridGoToTheImportView) {
+  UseGridSettings("0", "1");
+  Page page;
+  Recorder recorder;  // the missing file's import warning
+  const std::string path = testenv::MakeFolder("drop") + "/dropped.fin";
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QWidget* viewport = page.grid().viewport();
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(page.window->ActivePage(), mainwindow::PageId::kImport);
+  ASSERT_EQ(page.window->ImportView()->Model().Files().size(), 1u);
+  EXPECT_EQ(page.window->ImportView()->Model().Files()[0].path, path);
 }
 
 }  // namespace
