@@ -1,6 +1,7 @@
 #include "ui/qt/SwiftGridDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -45,8 +46,20 @@ void SwiftGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (style.underline) font.setUnderline(true);
     painter->setFont(font);
     painter->setPen(pen);
-    painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      ToQt(text_));
+    // One unbroken line at its baseline, cut at the cell's edge: laying the
+    // text out in the rectangle (line breaking) costs more than drawing it.
+    const QRect inner = option.rect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics metrics(font);
+    const int baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
+    const bool clipped = painter->hasClipping();
+    const QRegion clip = clipped ? painter->clipRegion() : QRegion();
+    painter->setClipRect(inner, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter->drawText(QPoint(inner.left(), baseline), ToQt(text_));
+    if (clipped) {
+      painter->setClipRegion(clip);
+    } else {
+      painter->setClipping(false);
+    }
   }
   if ((option.state & QStyle::State_HasFocus) != 0) {
     QStyleOptionFocusRect focus;
