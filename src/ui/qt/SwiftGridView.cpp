@@ -1,6 +1,7 @@
 #include "ui/qt/SwiftGridView.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 SwiftGridView::SwiftGridView(QWidget* parent) : QTreeView(parent) {
   setUniformRowHeights(true);
@@ -39,4 +40,10 @@ void SwiftGridView::mousePressEvent(QMouseEvent* event) {
     }
   }
   QTreeView::mousePressEvent(event);
+}
+
+void SwiftGridView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+  const QVariant background = index.siblingAtColumn(treePosition()).data(Qt::BackgroundRole);
+  if (background.isValid()) painter->fillRect(rect, background.value<QColor>());
+  QTreeView::drawBranches(painter, rect, index);
 }

@@ -24,4 +24,6 @@ class SwiftGridView : public QTreeView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // The indentation in the tree column takes the colour of the cell beside it.
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 };
