@@ -182,9 +182,17 @@ bool SwiftViewModel::IsExpanded(int row) const {
 
 void SwiftViewModel::ToggleRow(int row) {
   if (!InRange(row)) return;
+  ExpandRow(row, toggled_.count(static_cast<std::uint32_t>(row)) == 0);
+}
+
+void SwiftViewModel::ExpandRow(int row, bool expand) {
+  if (!InRange(row)) return;
   const auto r = static_cast<std::uint32_t>(row);
-  const bool expand = toggled_.insert(r).second;
-  if (!expand) toggled_.erase(r);
+  if (expand) {
+    toggled_.insert(r);
+  } else {
+    toggled_.erase(r);
+  }
   const std::uint8_t level = levels_[r];
   for (std::size_t below = r + 1; below < levels_.size() && levels_[below] > level; ++below) {
     visible_[below] = expand ? 1 : 0;

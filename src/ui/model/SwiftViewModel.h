@@ -117,6 +117,10 @@ class SwiftViewModel {
   // Double click: the first one shows the row's whole subtree, the next one
   // hides it; remembered per row until the next fill.
   void ToggleRow(int row);
+  // The tree button: shows (expand) or hides the row's whole subtree and
+  // remembers it as a double click would, so the next double click does the
+  // opposite.
+  void ExpandRow(int row, bool expand);
 
   // --- Messages of rows ---
   std::span<const ShownMessage> ShownMessages() const { return shown_; }
