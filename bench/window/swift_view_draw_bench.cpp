@@ -1,8 +1,9 @@
 // Drawing the Swift View grid: a generated import of 100,000 messages (nine
 // grid rows each, 900,000 rows: the most a grid can hold in whole messages of
 // this shape) is shown with every row expanded, then the QTreeView is
-// scrolled from the top to the bottom one page at a time, repainting the
-// viewport at every step, on the offscreen platform.
+// scrolled from the top to the bottom, on the offscreen platform: first as a
+// drag of the scroll bar's thumb (200 positions), then one page at a time,
+// repainting the viewport at every step.
 //
 //   swift_view_draw_bench [--runs=N]
 //
@@ -163,6 +164,28 @@ Pass Scroll(QTreeView& grid) {
   return pass;
 }
 
+// The scroll bar's thumb dragged from the top to the bottom: the grid jumps
+// through `steps` evenly spaced positions (one per mouse move of the drag),
+// each drawn at once. Drawing only the visible rows keeps this independent of
+// the grid's size.
+Pass DragThumb(QTreeView& grid, int steps) {
+  QScrollBar& bar = *grid.verticalScrollBar();
+  Pass pass;
+  bar.setValue(0);
+  QApplication::processEvents();
+  const auto start = bench::Clock::now();
+  for (int i = 0; i <= steps; ++i) {
+    bar.setValue(static_cast<int>(static_cast<long long>(bar.maximum()) * i / steps));
+    grid.viewport()->repaint();
+    ++pass.pages;
+  }
+  pass.seconds = bench::SecondsSince(start);
+  const auto* model = static_cast<const SwiftGridModel*>(grid.model());
+  const QRect last = grid.visualRect(model->IndexOf(kMessages * kRowsPerMessage - 1, 0));
+  pass.ok = last.isValid() && grid.viewport()->rect().intersects(last);
+  return pass;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +222,23 @@ int main(int argc, char** argv) {
               page.Grid()->verticalScrollBar()->pageStep());
   std::printf("fill (rows, layout of all expanded rows, first page): %.3f s (cpu %.3f s), peak RSS %ld MB\n", fill,
               fillCpu, bench::PeakRssKb() / 1024);
+
+  constexpr int kDragSteps = 200;
+  bench::Timings drag;
+  for (int run = 0; run <= runs; ++run) {
+    const Pass pass = DragThumb(*page.Grid(), kDragSteps);
+    if (!pass.ok) {
+      std::fprintf(stderr, "drag %d: the last position does not show the last row; no figure is reported\n", run);
+      return 1;
+    }
+    if (run == 0) {
+      drag.cold = pass.seconds;
+    } else {
+      drag.warm.push_back(pass.seconds);
+    }
+  }
+  std::printf("thumb dragged top to bottom, %d positions drawn: cold %.3f s; warm best %.3f s, median %.3f s\n",
+              kDragSteps + 1, drag.cold, drag.Best(), drag.Median());
 
   bench::Timings timings;
   int pages = 0;
