@@ -52,6 +52,8 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
   setIfMissing("PARSER", "CheckCurrencyCodes", "1");
   setIfMissing("PARSER", "CheckDecimalPlaces", "1");
   setIfMissing("PARSER", "CheckLengthOfNumberFields", "1");
+  // Without a display level the Swift View would show only its header row.
+  setIfMissing("GRID", "GridLevel", "4");
   // The shipped rule base is the rule files; a format database is optional.
   if (!s.Has("APPLICATION", "FormatDataBase")) {
     s.SetInt("APPLICATION", "FormatDataBase", 0);

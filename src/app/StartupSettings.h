@@ -14,9 +14,11 @@ std::string FindShareFolder();
 // Fresh profile (no InstallDirectory): writes InstallDirectory,
 // PathToRuleFiles, StandardsRelease "SR21", IgnoreOrderErrors 1, the three
 // amount checks (CheckCurrencyCodes, CheckDecimalPlaces,
-// CheckLengthOfNumberFields) 1, FormatDataBase 0 (the shipped rule files), LogFile, HoldFilePath, XmlExportPath (<data>/xml) and
-// XmlFileExtension "xml", each only where it is missing, and creates the
-// data folders they name. Returns true when it wrote anything.
+// CheckLengthOfNumberFields) 1, FormatDataBase 0 (the shipped rule files),
+// GridLevel "4" (the Swift View shows every row), PathToHelpFiles (the share
+// folder, where the handbook is), LogFile, HoldFilePath, XmlExportPath
+// (<data>/xml) and XmlFileExtension "xml", each only where it is missing, and
+// creates the data folders they name. Returns true when it wrote anything.
 bool WriteFirstStartEntries(const std::string& shareFolder);
 
 // An empty LogFile takes the value of TEMP (nothing is stored when TEMP is unset).

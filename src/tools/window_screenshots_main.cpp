@@ -103,13 +103,12 @@ int main(int argc, char** argv) {
     ok = Save(window, folder, name) && ok;
   }
 
-  // Each dialog over the window, then closed again.
+  // Each dialog and menu over the window, then closed again.
   for (const screenshots::DialogShot& shot : screenshots::Dialogs(window)) {
-    QWidget* dialog = shot.open();
-    if (dialog == nullptr) continue;
-    ok = Save(*dialog, folder, ToQt(shot.name)) && ok;
-    dialog->close();
-    delete dialog;
+    bool saved = false;
+    shot.take([&](QWidget& widget, const std::string& name) { saved = Save(widget, folder, ToQt(name)); });
+    if (!saved) std::printf("FAILED %s: nothing was saved\n", shot.name.c_str());
+    ok = saved && ok;
   }
 
   for (const RecordingPresenter::Call& call : boxes->calls) {

@@ -31,6 +31,7 @@ TEST(Startup, FirstStartWritesInstallerEntriesOnce) {
   EXPECT_TRUE(settings::CheckCurrencyCodes());
   EXPECT_TRUE(settings::CheckDecimalPlaces());
   EXPECT_TRUE(settings::CheckLengthOfNumberFields());
+  EXPECT_EQ(s.GetString("GRID", "GridLevel"), "4");
   EXPECT_FALSE(s.Has("PARSER", "Corvatines"));  // no plug-in in this share folder
   // The handbook lies in the share folder; the viewer gets folder + "/" + name.
   EXPECT_EQ(s.GetString("APPLICATION", "PathToHelpFiles"), testenv::MakeFolder("share"));

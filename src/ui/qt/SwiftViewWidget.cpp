@@ -1,5 +1,7 @@
 #include "ui/qt/SwiftViewWidget.h"
 
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -186,9 +188,16 @@ void SwiftViewWidget::FitColumns() {
   const int columns = model_.ColumnCount();
   if (columns == fittedColumns_ || columns == 0) return;
   fittedColumns_ = columns;
-  grid_->setColumnWidth(0, 60);
-  grid_->setColumnWidth(1, 260);
-  for (int c = 2; c < columns; ++c) grid_->setColumnWidth(c, 170);
+  // Widths by mode, in average characters: the message row's type and
+  // description fit column 1, short columns stay narrow; the last stretches.
+  static const std::vector<int> kCompact = {6, 58, 7, 10, 40};
+  static const std::vector<int> kStandard = {6, 30, 50, 40};
+  static const std::vector<int> kExtended = {6, 24, 34, 30, 11, 14, 30};
+  const std::vector<int>& widths = columns == 5 ? kCompact : columns == 4 ? kStandard : kExtended;
+  const int unit = grid_->fontMetrics().averageCharWidth();
+  for (int c = 0; c < columns && c < static_cast<int>(widths.size()); ++c) {
+    grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] * unit + 12);
+  }
 }
 
 QModelIndex SwiftViewWidget::IndexOf(int dataRow, int column) const { return gridModel_->IndexOf(dataRow, column); }
