@@ -21,6 +21,7 @@
 #include "app/Application.h"
 #include "app/StartupSettings.h"
 #include "base/MessageBox.h"
+#include "base/SettingsStore.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtText.h"
@@ -109,6 +110,36 @@ int main(int argc, char** argv) {
     shot.take([&](QWidget& widget, const std::string& name) { saved = Save(widget, folder, ToQt(name)); });
     if (!saved) std::printf("FAILED %s: nothing was saved\n", shot.name.c_str());
     ok = saved && ok;
+  }
+
+  // The page that stands for the Database View while the connection string is
+  // an unfilled template, and the syntax check's two pages.
+  {
+    SettingsStore& store = SettingsStore::Instance();
+    const std::string connection = store.GetString("DATABASE", "ConnectionString");
+    store.SetString("DATABASE", "ConnectionString", "Provider=sqloledb;Data Source=<SQLServer>;");
+    MainWindow undefined(context);
+    undefined.setGeometry(20, 20, 1180, 800);
+    undefined.show();
+    undefined.ActivatePage(mainwindow::PageId::kDatabase);
+    ok = Save(undefined, folder, "02-database-not-defined") && ok;
+    undefined.close();
+    store.SetString("DATABASE", "ConnectionString", connection);
+  }
+  {
+    WindowContext check = context;
+    check.commandLine = "/SyntaxCheck:";
+    MainWindow syntax(check);
+    syntax.setGeometry(20, 20, 1180, 800);
+    syntax.show();
+    syntax.OpenStartFile(file);
+    QElapsedTimer until;
+    until.start();
+    while ((syntax.ImportView()->IsBusy() || syntax.ImportView()->Model().ImportCount() == 0) && until.elapsed() < 60000) {
+      Settle(50);
+    }
+    ok = Save(syntax, folder, "30-syntax-check") && ok;
+    syntax.close();
   }
 
   for (const RecordingPresenter::Call& call : boxes->calls) {
