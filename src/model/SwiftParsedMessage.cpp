@@ -53,6 +53,8 @@ SwiftParsedMessage::SwiftParsedMessage(const SwiftParsedMessage& other)
       fileOffset(other.fileOffset),
       fileLength(other.fileLength),
       number(other.number),
+      matchKey(other.matchKey),
+      xmlText(other.xmlText),
       storage_(other.storage_),
       blocks_(other.blocks_),
       items_(other.items_),
@@ -93,7 +95,9 @@ SwiftParsedMessage::SwiftParsedMessage(SwiftParsedMessage&& other) noexcept
       errors(std::move(other.errors)),
       fileOffset(other.fileOffset),
       fileLength(other.fileLength),
-      number(other.number) {
+      number(other.number),
+      matchKey(std::move(other.matchKey)),
+      xmlText(std::move(other.xmlText)) {
   TakeFrom(other);
 }
 
@@ -112,6 +116,8 @@ SwiftParsedMessage& SwiftParsedMessage::operator=(SwiftParsedMessage&& other) no
     fileOffset = other.fileOffset;
     fileLength = other.fileLength;
     number = other.number;
+    matchKey = std::move(other.matchKey);
+    xmlText = std::move(other.xmlText);
     TakeFrom(other);
   }
   return *this;

@@ -128,6 +128,11 @@ class SwiftParsedMessage {
   std::int64_t fileLength = 0;
   int number = 0;  // in the file, from 1
 
+  // The match key of the loaded definitions (empty when none applies), and
+  // the message document built from the message (stored with it).
+  std::string matchKey;
+  std::string xmlText;
+
  private:
   // A text already held by the message (in its text block or value store).
   bool HeldText(std::string_view text, tree::TextRef* ref) const;
