@@ -163,8 +163,15 @@ TEST_F(BatchRunTest, OnlyYesOrTrueStartABatchRunAndTheFirstFileOptionCounts) {
       {"/Auto:True /FILE:in.fin /file:other.fin", true},
   };
   for (const Case& c : cases) {
-    // Without a batch run the program wants a window, and there is no display here.
-    ASSERT_EQ(RunQuorvale(c.arguments + " /LOG:b.log"), c.imports ? 0 : 1) << c.arguments;
+    const int code = RunQuorvale(c.arguments + " /LOG:b.log");
+    if (c.imports) {
+      ASSERT_EQ(code, 0) << c.arguments;
+    } else {
+      // Not a batch run: the program wants a window, and there is no display
+      // here (or the build has no window); either way it says what to do.
+      EXPECT_NE(testenv::ReadFile("out.txt").find("start a batch run with /AUTO:YES /FILE:<file>"), std::string::npos)
+          << c.arguments;
+    }
     const std::string log = Masked(testenv::ReadFile("b.log"));
     EXPECT_EQ(log.find("Log for other.fin"), std::string::npos) << log;
     EXPECT_EQ(log.find("<ts>: Log for in.fin\n") != std::string::npos, c.imports) << c.arguments << "\n" << log;
