@@ -43,13 +43,29 @@ bool PutLine(LogFile& file, std::string_view line) { return file.Write(line) && 
 }  // namespace
 
 AppLog& AppLog::Instance() {
-  const SharedStateLock lock(SharedStateMutex());
-  Globals& g = G();
-  if (!g.instance) {
-    g.instance.reset(new AppLog());
-    logsink::Attach([](const std::string& line) { AppLog::Instance().Write(line); });
+  AppLog* log = nullptr;
+  {
+    const SharedStateLock lock(SharedStateMutex());
+    Globals& g = G();
+    if (!g.instance) {
+      g.instance.reset(new AppLog());
+      logsink::Attach([](const std::string& line) { AppLog::Instance().Write(line); });
+    }
+    log = g.instance.get();
   }
-  return *g.instance;
+  log->DeliverNotice();
+  return *log;
+}
+
+// The notice may show a message box and wait for the window's thread, which
+// may itself wait for the lock: it is told after the lock is released.
+void AppLog::DeliverNotice() {
+  std::string text;
+  {
+    const SharedStateLock lock(SharedStateMutex());
+    text.swap(pendingNotice_);
+  }
+  if (!text.empty() && G().openFailureNotice) G().openFailureNotice(text);
 }
 
 void AppLog::SetFixedPath(const std::string& path) { G().fixedPath = path; }
@@ -105,7 +121,7 @@ void AppLog::OpenFile(std::time_t now) {
     const std::string text = "Quorvale.exe: Can't open log file " + fileName_ + " for writing.";
     ReportSystemEvent(text);
     // Not through ShowMessage: in batch runs that would write to this very log.
-    if (G().openFailureNotice) G().openFailureNotice(text);
+    pendingNotice_ = text;
     state_ = 0;
   }
 }
@@ -117,6 +133,11 @@ void AppLog::SetOpenFailureNotice(std::function<void(const std::string&)> notice
 }
 
 void AppLog::WriteAt(const std::string& text, const std::string& module, int line) {
+  WriteLocked(text, module, line);
+  DeliverNotice();
+}
+
+void AppLog::WriteLocked(const std::string& text, const std::string& module, int line) {
   const SharedStateLock lock(SharedStateMutex());
   if (auto* capture = outputcapture::Current()) {
     capture->push_back({outputcapture::Kind::kLog, text, module, line >= 0 ? static_cast<unsigned>(line) + 1 : 0u});

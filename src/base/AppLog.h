@@ -61,6 +61,9 @@ class AppLog {
  private:
   AppLog();
   void OpenFile(std::time_t now);
+  void WriteLocked(const std::string& text, const std::string& module, int line);
+  // Tells the open-failure notice about a failure OpenFile recorded.
+  void DeliverNotice();
   std::time_t Now() const;
   // One whole line (line end included) to each file; a failure is reported.
   void PutLogLine(std::string_view line);
@@ -76,4 +79,5 @@ class AppLog {
   std::string errorFileName_;
   std::unique_ptr<LogFile> errorFile_;
   bool errorFileFailed_ = false;
+  std::string pendingNotice_;  // for the open-failure notice, told outside the lock
 };
