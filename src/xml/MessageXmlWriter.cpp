@@ -25,8 +25,8 @@ std::string ItemName(MessageItem item) {
   return "sequence " + std::string(item.AsSequence()->name());
 }
 
-[[noreturn]] void FailValue(const SException& e, std::string_view value, const char* element, const char* attribute,
-                            const Site* site) {
+[[noreturn]] void FailValue(const SException& e, std::string_view value, const char* element,
+                            const char* attribute, const Site* site) {
   std::string where = std::string(attribute) + " of ";
   if (site == nullptr) {
     where += element;
@@ -35,7 +35,8 @@ std::string ItemName(MessageItem item) {
     if (site->line > 0) where += "line " + std::to_string(site->line) + " of ";
     where += ItemName(site->item);
   }
-  THROW_SEXCEPTION(e.Message() + " Too long: " + where + " (" + std::to_string(value.size()) + " characters).");
+  THROW_SEXCEPTION(e.Message() + " Too long: " + where + " (" + std::to_string(value.size()) +
+                   " characters).");
 }
 
 void PutValue(std::string_view value, const char* element, const char* attribute, const Site* site,
@@ -55,10 +56,10 @@ void PutNumber(int value, std::string& out) {
 
 // The names of the data type codes, as the shared tools give them, made once.
 std::string_view TypeName(int code) {
-  static const std::string names[8] = {
-      generaltools::DataTypeName(0), generaltools::DataTypeName(1), generaltools::DataTypeName(2),
-      generaltools::DataTypeName(3), generaltools::DataTypeName(4), generaltools::DataTypeName(5),
-      generaltools::DataTypeName(6), generaltools::DataTypeName(-1)};
+  static const std::string names[8] = {generaltools::DataTypeName(0), generaltools::DataTypeName(1),
+                                       generaltools::DataTypeName(2), generaltools::DataTypeName(3),
+                                       generaltools::DataTypeName(4), generaltools::DataTypeName(5),
+                                       generaltools::DataTypeName(6), generaltools::DataTypeName(-1)};
   return names[code >= 0 && code < 7 ? code : 7];
 }
 

@@ -1,5 +1,3 @@
-#include "xml/MessageXmlDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include "common/TestEnv.h"
 #include "import/SwiftParser.h"
 #include "parser/ParserFixture.h"
+#include "xml/MessageXmlDocument.h"
 #include "xml/XmlFixtures.h"
 
 namespace {
@@ -26,7 +25,8 @@ constexpr char kInputHeaders[] =
     "<basicHeader appIdentif=\"F\" blkIdentif=\"1\" ltIdentif=\"BANKBEBBAXXX\" seqNum=\"123456\" "
     "serviceIdentif=\"01\" sessionNum=\"2222\" />\n"
     "<applHeader blkIdentif=\"2\" delivMonitoring=\"2\" inOutIdentif=\"I\" inpTime=\"\" msgPrio=\"N\" "
-    "msgType=\"515\" mir=\"\" obsPeriod=\"020\" outpDate=\"\" outpTime=\"\" receiversAddr=\"BANKDEFFXXXX\" />\n"
+    "msgType=\"515\" mir=\"\" obsPeriod=\"020\" outpDate=\"\" outpTime=\"\" receiversAddr=\"BANKDEFFXXXX\" "
+    "/>\n"
     "<userHeader tag103=\"\" tag108=\"\" tag113=\"\" tag115=\"\" tag119=\"\" />\n"
     "<trailer chk=\"\" dlm=\"\" mac=\"\" mrf=\"\" pac=\"\" pde=\"\" pdm=\"\" sys=\"\" tng=\"\" />\n";
 
@@ -39,7 +39,8 @@ std::string Items(const std::string& document) {
   return document.substr(first, end - first);
 }
 
-FieldDraft OneLineField(std::string tag, std::string qualifier, std::string lineValue, std::string attrValue) {
+FieldDraft OneLineField(std::string tag, std::string qualifier, std::string lineValue,
+                        std::string attrValue) {
   FieldDraft field;
   field.tag = std::move(tag);
   field.qualifier = std::move(qualifier);
@@ -80,50 +81,63 @@ TEST(MessageXmlDocument, ParsedOutputMessageWholeDocument) {
   ASSERT_EQ(m.loadError, 0) << m.errorText;
   BuildMessageXml(m);
   EXPECT_EQ(m.xmlText,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<PMML version=\"3.0\" xmlns=\"http://www.dmg.org/PMML-3_0\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema_instance\">\n"
-      "<msg type=\"MT103\" descr=\"Single Customer Credit Transfer\" matchKey=\"\" loadErr=\"0\" errText=\"\" >\n"
-      "<basicHeader appIdentif=\"F\" blkIdentif=\"1\" ltIdentif=\"BANKBEBBAXXX\" seqNum=\"123456\" serviceIdentif=\"01\" sessionNum=\"2222\" />\n"
-      "<applHeader blkIdentif=\"2\" delivMonitoring=\"\" inOutIdentif=\"O\" inpTime=\"1200241025\" msgPrio=\"N\" msgType=\"103\" mir=\"BANKDEFFAXXX3333444444\" obsPeriod=\"\" outpDate=\"241025\" outpTime=\"1201\" receiversAddr=\"\" />\n"
-      "<userHeader tag103=\"\" tag108=\"MUR&amp;1\" tag113=\"\" tag115=\"\" tag119=\"\" />\n"
-      "<trailer chk=\"123456789ABC\" dlm=\"\" mac=\"\" mrf=\"\" pac=\"\" pde=\"\" pdm=\"\" sys=\"\" tng=\"\" />\n"
-      "<msgItem fld=\"1\" tag=\"20\" qlf=\"\" desc=\"Sender s Reference\" tagno=\"1\" level=\"0\" fln=\"1\">\n"
-      "<line value=\"REF1\" seqn=\"1\">\n"
-      "  <attr value=\"REF1\" desc=\"Reference\" type=\"String\" num=\"1\" msgLn=\"1\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "<msgItem fld=\"1\" tag=\"23B\" qlf=\"\" desc=\"Bank Operation Code\" tagno=\"3\" level=\"0\" fln=\"2\">\n"
-      "<line value=\"CRED\" seqn=\"1\">\n"
-      "  <attr value=\"CRED\" desc=\"Type\" type=\"String\" num=\"1\" msgLn=\"2\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "<msgItem fld=\"1\" tag=\"32A\" qlf=\"\" desc=\"Value Date/Currency/Interbank Settled Amount\" tagno=\"6\" level=\"0\" fln=\"3\">\n"
-      "<line value=\"241025USD3552,94\" seqn=\"1\">\n"
-      "  <attr value=\"241025\" desc=\"Date\" type=\"Date\" num=\"1\" msgLn=\"3\" />\n"
-      "  <attr value=\"USD\" desc=\"Currency\" type=\"String\" num=\"2\" msgLn=\"3\" />\n"
-      "  <attr value=\"3552.94\" desc=\"Amount\" type=\"Numeric\" num=\"3\" msgLn=\"3\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "<msgItem fld=\"1\" tag=\"50K\" qlf=\"\" desc=\"Ordering Customer\" tagno=\"9\" level=\"0\" fln=\"4\">\n"
-      "<line value=\"ACME TRADING LTD\" seqn=\"1\">\n"
-      "  <attr value=\"ACME TRADING LTD\" desc=\"Name and Address\" type=\"String\" num=\"2\" msgLn=\"4\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "<msgItem fld=\"1\" tag=\"59\" qlf=\"\" desc=\"Beneficiary Customer\" tagno=\"17\" level=\"0\" fln=\"5\">\n"
-      "<line value=\"/BE91510007547061\" seqn=\"1\">\n"
-      "  <attr value=\"/BE91510007547061\" desc=\"Account\" type=\"String\" num=\"1\" msgLn=\"5\" />\n"
-      "</line>\n"
-      "<line value=\"JANE DOE\" seqn=\"2\">\n"
-      "  <attr value=\"JANE DOE\" desc=\"Name and Address\" type=\"String\" num=\"2\" msgLn=\"5\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "<msgItem fld=\"1\" tag=\"71A\" qlf=\"\" desc=\"Details of Charges\" tagno=\"19\" level=\"0\" fln=\"7\">\n"
-      "<line value=\"SHA\" seqn=\"1\">\n"
-      "  <attr value=\"SHA\" desc=\"Code\" type=\"String\" num=\"1\" msgLn=\"7\" />\n"
-      "</line>\n"
-      "</msgItem>\n"
-      "</msg>\n"
-      "</PMML>\n");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<PMML version=\"3.0\" xmlns=\"http://www.dmg.org/PMML-3_0\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema_instance\">\n"
+            "<msg type=\"MT103\" descr=\"Single Customer Credit Transfer\" matchKey=\"\" loadErr=\"0\" "
+            "errText=\"\" >\n"
+            "<basicHeader appIdentif=\"F\" blkIdentif=\"1\" ltIdentif=\"BANKBEBBAXXX\" seqNum=\"123456\" "
+            "serviceIdentif=\"01\" sessionNum=\"2222\" />\n"
+            "<applHeader blkIdentif=\"2\" delivMonitoring=\"\" inOutIdentif=\"O\" inpTime=\"1200241025\" "
+            "msgPrio=\"N\" msgType=\"103\" mir=\"BANKDEFFAXXX3333444444\" obsPeriod=\"\" outpDate=\"241025\" "
+            "outpTime=\"1201\" receiversAddr=\"\" />\n"
+            "<userHeader tag103=\"\" tag108=\"MUR&amp;1\" tag113=\"\" tag115=\"\" tag119=\"\" />\n"
+            "<trailer chk=\"123456789ABC\" dlm=\"\" mac=\"\" mrf=\"\" pac=\"\" pde=\"\" pdm=\"\" sys=\"\" "
+            "tng=\"\" />\n"
+            "<msgItem fld=\"1\" tag=\"20\" qlf=\"\" desc=\"Sender s Reference\" tagno=\"1\" level=\"0\" "
+            "fln=\"1\">\n"
+            "<line value=\"REF1\" seqn=\"1\">\n"
+            "  <attr value=\"REF1\" desc=\"Reference\" type=\"String\" num=\"1\" msgLn=\"1\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "<msgItem fld=\"1\" tag=\"23B\" qlf=\"\" desc=\"Bank Operation Code\" tagno=\"3\" level=\"0\" "
+            "fln=\"2\">\n"
+            "<line value=\"CRED\" seqn=\"1\">\n"
+            "  <attr value=\"CRED\" desc=\"Type\" type=\"String\" num=\"1\" msgLn=\"2\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "<msgItem fld=\"1\" tag=\"32A\" qlf=\"\" desc=\"Value Date/Currency/Interbank Settled Amount\" "
+            "tagno=\"6\" level=\"0\" fln=\"3\">\n"
+            "<line value=\"241025USD3552,94\" seqn=\"1\">\n"
+            "  <attr value=\"241025\" desc=\"Date\" type=\"Date\" num=\"1\" msgLn=\"3\" />\n"
+            "  <attr value=\"USD\" desc=\"Currency\" type=\"String\" num=\"2\" msgLn=\"3\" />\n"
+            "  <attr value=\"3552.94\" desc=\"Amount\" type=\"Numeric\" num=\"3\" msgLn=\"3\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "<msgItem fld=\"1\" tag=\"50K\" qlf=\"\" desc=\"Ordering Customer\" tagno=\"9\" level=\"0\" "
+            "fln=\"4\">\n"
+            "<line value=\"ACME TRADING LTD\" seqn=\"1\">\n"
+            "  <attr value=\"ACME TRADING LTD\" desc=\"Name and Address\" type=\"String\" num=\"2\" "
+            "msgLn=\"4\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "<msgItem fld=\"1\" tag=\"59\" qlf=\"\" desc=\"Beneficiary Customer\" tagno=\"17\" level=\"0\" "
+            "fln=\"5\">\n"
+            "<line value=\"/BE91510007547061\" seqn=\"1\">\n"
+            "  <attr value=\"/BE91510007547061\" desc=\"Account\" type=\"String\" num=\"1\" msgLn=\"5\" />\n"
+            "</line>\n"
+            "<line value=\"JANE DOE\" seqn=\"2\">\n"
+            "  <attr value=\"JANE DOE\" desc=\"Name and Address\" type=\"String\" num=\"2\" msgLn=\"5\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "<msgItem fld=\"1\" tag=\"71A\" qlf=\"\" desc=\"Details of Charges\" tagno=\"19\" level=\"0\" "
+            "fln=\"7\">\n"
+            "<line value=\"SHA\" seqn=\"1\">\n"
+            "  <attr value=\"SHA\" desc=\"Code\" type=\"String\" num=\"1\" msgLn=\"7\" />\n"
+            "</line>\n"
+            "</msgItem>\n"
+            "</msg>\n"
+            "</PMML>\n");
 }
 
 TEST(MessageXmlDocument, ReplacesEarlierTextAndWritesMatchKeyLoadErrorAndErrorTextEscaped) {
@@ -148,12 +162,13 @@ TEST(MessageXmlDocument, EscapesFreeTextButWritesTagQualifierAndTagNumberRaw) {
   field.shortDescription = "Desc's";
   m.AddItem(field);
   BuildMessageXml(m);
-  EXPECT_EQ(Items(m.xmlText),
-            "<msgItem fld=\"1\" tag=\"7&\" qlf=\"Q<\"\" desc=\"Desc&apos;s\" tagno=\"1'\" level=\"1\" fln=\"4\">\n"
-            "<line value=\"a&quot;b&apos;c&amp;d&lt;e&gt;f\" seqn=\"1\">\n"
-            "  <attr value=\"&lt;&amp;&gt;\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
-            "</line>\n"
-            "</msgItem>\n");
+  EXPECT_EQ(
+      Items(m.xmlText),
+      "<msgItem fld=\"1\" tag=\"7&\" qlf=\"Q<\"\" desc=\"Desc&apos;s\" tagno=\"1'\" level=\"1\" fln=\"4\">\n"
+      "<line value=\"a&quot;b&apos;c&amp;d&lt;e&gt;f\" seqn=\"1\">\n"
+      "  <attr value=\"&lt;&amp;&gt;\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
+      "</line>\n"
+      "</msgItem>\n");
 }
 
 // Sequences nest as elements at column 0 at any depth; lines are numbered in
@@ -180,24 +195,26 @@ TEST(MessageXmlDocument, NestedSequencesAndMultiLineField) {
   m.AddChild(b, field);
   m.AddItem(OneLineField("20", "", "R", "R"));
   BuildMessageXml(m);
-  EXPECT_EQ(Items(m.xmlText),
-            "<msgItem fld=\"0\" name=\"GENL\" desc=\"General &amp; Info\" tag=\"16R\" tagNo=\"1\" seqlevel=\"1\" >\n"
-            "<msgItem fld=\"0\" name=\"LINK\" desc=\"Linkages\" tag=\"16R\" tagNo=\"5\" seqlevel=\"2\" >\n"
-            "<msgItem fld=\"1\" tag=\"70E\" qlf=\"ADTX\" desc=\"Narrative\" tagno=\"18\" level=\"1\" fln=\"4\">\n"
-            "<line value=\"L1\" seqn=\"1\">\n"
-            "  <attr value=\"X\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
-            "  <attr value=\"9\" desc=\"Amount\" type=\"Undef\" num=\"7\" msgLn=\"4\" />\n"
-            "</line>\n"
-            "<line value=\"L2\" seqn=\"2\">\n"
-            "</line>\n"
-            "</msgItem>\n"
-            "</msgItem>\n"
-            "</msgItem>\n"
-            "<msgItem fld=\"1\" tag=\"20\" qlf=\"\" desc=\"Narrative\" tagno=\"18\" level=\"1\" fln=\"4\">\n"
-            "<line value=\"R\" seqn=\"1\">\n"
-            "  <attr value=\"R\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
-            "</line>\n"
-            "</msgItem>\n");
+  EXPECT_EQ(
+      Items(m.xmlText),
+      "<msgItem fld=\"0\" name=\"GENL\" desc=\"General &amp; Info\" tag=\"16R\" tagNo=\"1\" seqlevel=\"1\" "
+      ">\n"
+      "<msgItem fld=\"0\" name=\"LINK\" desc=\"Linkages\" tag=\"16R\" tagNo=\"5\" seqlevel=\"2\" >\n"
+      "<msgItem fld=\"1\" tag=\"70E\" qlf=\"ADTX\" desc=\"Narrative\" tagno=\"18\" level=\"1\" fln=\"4\">\n"
+      "<line value=\"L1\" seqn=\"1\">\n"
+      "  <attr value=\"X\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
+      "  <attr value=\"9\" desc=\"Amount\" type=\"Undef\" num=\"7\" msgLn=\"4\" />\n"
+      "</line>\n"
+      "<line value=\"L2\" seqn=\"2\">\n"
+      "</line>\n"
+      "</msgItem>\n"
+      "</msgItem>\n"
+      "</msgItem>\n"
+      "<msgItem fld=\"1\" tag=\"20\" qlf=\"\" desc=\"Narrative\" tagno=\"18\" level=\"1\" fln=\"4\">\n"
+      "<line value=\"R\" seqn=\"1\">\n"
+      "  <attr value=\"R\" desc=\"Text\" type=\"String\" num=\"3\" msgLn=\"4\" />\n"
+      "</line>\n"
+      "</msgItem>\n");
 }
 
 TEST(MessageXmlDocument, InputMessageCarriesAllElevenApplicationHeaderAttributes) {
