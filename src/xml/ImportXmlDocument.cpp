@@ -26,6 +26,10 @@ std::string LocalTimeText(std::time_t now) {
 
 }  // namespace
 
+void Put(std::ostream& out, std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 std::string DocumentStart(const SwiftImport& import, std::time_t now) {
   std::string out;
   out += messagexml::kXmlDeclarationLine;
@@ -39,7 +43,9 @@ std::string DocumentStart(const SwiftImport& import, std::time_t now) {
   out += "\" timeStamp=\"";
   out += LocalTimeText(now);
   out += "\" fileName=\"";
-  messagexml::AppendEncoded(import.fileName, "import", "fileName", out);
+  XmlTextBuffer fileName;
+  messagexml::AppendEncoded(import.fileName, "import", "fileName", fileName);
+  out += fileName.view();
   out += "\" importId=\"";
   import.importId.AppendTo(out);
   out += "\" >\n";
@@ -49,7 +55,7 @@ std::string DocumentStart(const SwiftImport& import, std::time_t now) {
 std::string_view DocumentEnd() { return "</import>\n</PMML>\n"; }
 
 bool AppendMessage(const SwiftParsedMessage& message, std::size_t index, const MatchKeyFunction& matchKey,
-                   std::string& out, std::vector<ImportXmlFailure>* failures) {
+                   XmlTextBuffer& out, std::vector<ImportXmlFailure>* failures) {
   const std::size_t start = out.size();
   try {
     if (matchKey) {
@@ -60,7 +66,7 @@ bool AppendMessage(const SwiftParsedMessage& message, std::size_t index, const M
     }
     return true;
   } catch (const SException& e) {
-    out.resize(start);
+    out.SetEnd(out.view().data() + start);
     if (failures != nullptr) {
       failures->push_back({index, message.number, message.messageType, e.Text()});
     } else {
@@ -79,14 +85,12 @@ void WriteImportXml(const SwiftImport& import, std::ostream& out, const MatchKey
 
 void WriteImportXml(const SwiftImport& import, std::ostream& out, const MatchKeyFunction& matchKey,
                     std::vector<ImportXmlFailure>* failures) {
-  const std::string start = importxml::DocumentStart(import, std::time(nullptr));
-  out.write(start.data(), static_cast<std::streamsize>(start.size()));
-  std::string buffer;
+  importxml::Put(out, importxml::DocumentStart(import, std::time(nullptr)));
+  XmlTextBuffer buffer;
   for (std::size_t i = 0; i < import.messages.size() && out; ++i) {
     buffer.clear();
-    if (!importxml::AppendMessage(import.messages[i], i, matchKey, buffer, failures)) continue;
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (importxml::AppendMessage(import.messages[i], i, matchKey, buffer, failures))
+      importxml::Put(out, buffer.view());
   }
-  const std::string_view end = importxml::DocumentEnd();
-  if (out) out.write(end.data(), static_cast<std::streamsize>(end.size()));
+  if (out) importxml::Put(out, importxml::DocumentEnd());
 }

@@ -38,6 +38,7 @@
 
 #include "model/SwiftImport.h"
 #include "model/SwiftParsedMessage.h"
+#include "xml/XmlTextBuffer.h"
 
 using MatchKeyFunction = std::function<std::string(const SwiftParsedMessage&)>;
 
@@ -65,6 +66,8 @@ std::string_view DocumentEnd();
 // out is left as it was, the failure is reported (see above) and false is
 // returned.
 bool AppendMessage(const SwiftParsedMessage& message, std::size_t index, const MatchKeyFunction& matchKey,
-                   std::string& out, std::vector<ImportXmlFailure>* failures);
+                   XmlTextBuffer& out, std::vector<ImportXmlFailure>* failures);
+// Writes the text to the stream.
+void Put(std::ostream& out, std::string_view text);
 
 }  // namespace importxml

@@ -39,19 +39,44 @@ std::string ItemName(MessageItem item) {
                    " characters).");
 }
 
+// The bytes that XmlEntitiesEncode replaces.
+struct SpecialBytes {
+  bool special[256] = {};
+  constexpr SpecialBytes() {
+    for (const unsigned char c : {'"', '\'', '&', '<', '>'}) special[c] = true;
+  }
+};
+constexpr SpecialBytes kSpecial;
+
+// Most values hold none of the five bytes: those are copied as they stand
+// (what the encoder gives for them) in one pass; the others, and over-long
+// ones, go through the shared encoder.
 void PutValue(std::string_view value, const char* element, const char* attribute, const Site* site,
-              std::string& out) {
+              XmlTextBuffer& out) {
+  if (value.size() <= generaltools::kXmlEncodeMaxLength) {
+    char* const start = out.Room(value.size());
+    char* p = start;
+    for (const char c : value) {
+      if (kSpecial.special[static_cast<unsigned char>(c)]) break;
+      *p++ = c;
+    }
+    if (static_cast<std::size_t>(p - start) == value.size()) {
+      out.SetEnd(p);
+      return;
+    }
+  }
   try {
-    generaltools::AppendXmlEntitiesEncoded(value, out);
+    std::string encoded;
+    generaltools::AppendXmlEntitiesEncoded(value, encoded);
+    out.Append(encoded);
   } catch (const SException& e) {
     FailValue(e, value, element, attribute, site);
   }
 }
 
-void PutNumber(int value, std::string& out) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+void PutNumber(int value, XmlTextBuffer& out) {
+  char* p = out.Room(16);
+  out.SetEnd(std::to_chars(p, p + 16, value).ptr);
 }
 
 // The names of the data type codes, as the shared tools give them, made once.
@@ -64,28 +89,28 @@ std::string_view TypeName(int code) {
 }
 
 // ` name="` + encoded value + `"`
-void PutHeaderAttribute(const char* element, const char* name, std::string_view value, std::string& out) {
-  out += ' ';
-  out += name;
-  out += "=\"";
+void PutHeaderAttribute(const char* element, const char* name, std::string_view value, XmlTextBuffer& out) {
+  out.Append(" ");
+  out.Append(name);
+  out.Append("=\"");
   PutValue(value, element, name, nullptr, out);
-  out += '"';
+  out.Append("\"");
 }
 
-void PutHeaders(const SwiftParsedMessage& message, std::string& out) {
+void PutHeaders(const SwiftParsedMessage& message, XmlTextBuffer& out) {
   const BasicHeaderRecord basic = message.BasicHeader();
-  out += "<basicHeader";
+  out.Append("<basicHeader");
   PutHeaderAttribute("basicHeader", "appIdentif", basic.applicationIdentifier, out);
   PutHeaderAttribute("basicHeader", "blkIdentif", basic.blockIdentifier, out);
   PutHeaderAttribute("basicHeader", "ltIdentif", basic.ltAddress, out);
   PutHeaderAttribute("basicHeader", "seqNum", basic.sequenceNumber, out);
   PutHeaderAttribute("basicHeader", "serviceIdentif", basic.serviceIdentifier, out);
   PutHeaderAttribute("basicHeader", "sessionNum", basic.sessionNumber, out);
-  out += " />\n";
+  out.Append(" />\n");
 
   // All eleven, whatever the direction: the ones that do not apply are empty.
   const ApplicationHeaderRecord appl = message.ApplicationHeader();
-  out += "<applHeader";
+  out.Append("<applHeader");
   PutHeaderAttribute("applHeader", "blkIdentif", appl.blockIdentifier, out);
   PutHeaderAttribute("applHeader", "delivMonitoring", appl.deliveryMonitoring, out);
   PutHeaderAttribute("applHeader", "inOutIdentif", appl.inputOutputIdentifier, out);
@@ -97,19 +122,19 @@ void PutHeaders(const SwiftParsedMessage& message, std::string& out) {
   PutHeaderAttribute("applHeader", "outpDate", appl.outputDate, out);
   PutHeaderAttribute("applHeader", "outpTime", appl.outputTime, out);
   PutHeaderAttribute("applHeader", "receiversAddr", appl.receiversAddress, out);
-  out += " />\n";
+  out.Append(" />\n");
 
   const UserHeaderRecord user = message.UserHeader();
-  out += "<userHeader";
+  out.Append("<userHeader");
   PutHeaderAttribute("userHeader", "tag103", user.serviceIdentifier, out);
   PutHeaderAttribute("userHeader", "tag108", user.messageUserReference, out);
   PutHeaderAttribute("userHeader", "tag113", user.bankingPriority, out);
   PutHeaderAttribute("userHeader", "tag115", user.addresseeInformation, out);
   PutHeaderAttribute("userHeader", "tag119", user.validationFlag, out);
-  out += " />\n";
+  out.Append(" />\n");
 
   const TrailerRecord trailer = message.Trailer();
-  out += "<trailer";
+  out.Append("<trailer");
   PutHeaderAttribute("trailer", "chk", trailer.chk, out);
   PutHeaderAttribute("trailer", "dlm", trailer.dlm, out);
   PutHeaderAttribute("trailer", "mac", trailer.mac, out);
@@ -119,75 +144,75 @@ void PutHeaders(const SwiftParsedMessage& message, std::string& out) {
   PutHeaderAttribute("trailer", "pdm", trailer.pdm, out);
   PutHeaderAttribute("trailer", "sys", trailer.sys, out);
   PutHeaderAttribute("trailer", "tng", trailer.tng, out);
-  out += " />\n";
+  out.Append(" />\n");
 }
 
-void PutItem(MessageItem item, DocumentShape shape, std::string& out);
+void PutItem(MessageItem item, DocumentShape shape, XmlTextBuffer& out);
 
-void PutField(FieldItem field, DocumentShape shape, std::string& out) {
+void PutField(FieldItem field, DocumentShape shape, XmlTextBuffer& out) {
   Site site{field};
-  out += "<msgItem fld=\"1\" tag=\"";
-  out += field.tag();
-  out += "\" qlf=\"";
-  out += field.qualifier();
-  out += "\" desc=\"";
+  out.Append("<msgItem fld=\"1\" tag=\"");
+  out.Append(field.tag());
+  out.Append("\" qlf=\"");
+  out.Append(field.qualifier());
+  out.Append("\" desc=\"");
   PutValue(field.shortDescription(), "msgItem", "desc", &site, out);
   if (shape == DocumentShape::kImport) {
-    out += "\" lvl=\"";
+    out.Append("\" lvl=\"");
     PutNumber(field.level(), out);
   }
-  out += "\" tagno=\"";
-  out += field.tagNo();
-  out += "\" level=\"";
+  out.Append("\" tagno=\"");
+  out.Append(field.tagNo());
+  out.Append("\" level=\"");
   PutNumber(field.level(), out);
-  out += "\" fln=\"";
+  out.Append("\" fln=\"");
   PutNumber(field.fieldLine(), out);
-  out += "\">\n";
+  out.Append("\">\n");
   for (const FieldLine line : field.lines()) {
     site.line = line.lineNumber();
     site.attribute = 0;
-    out += "<line value=\"";
+    out.Append("<line value=\"");
     PutValue(line.value(), "line", "value", &site, out);
-    out += "\" seqn=\"";
+    out.Append("\" seqn=\"");
     PutNumber(line.lineNumber(), out);
-    out += "\">\n";
+    out.Append("\">\n");
     for (const LineAttribute attribute : line.attributes()) {
       ++site.attribute;
-      out += "  <attr value=\"";
+      out.Append("  <attr value=\"");
       PutValue(attribute.value(), "attr", "value", &site, out);
-      out += "\" desc=\"";
+      out.Append("\" desc=\"");
       PutValue(attribute.description(), "attr", "desc", &site, out);
-      out += "\" type=\"";
-      out += TypeName(attribute.dataType());
-      out += "\" num=\"";
+      out.Append("\" type=\"");
+      out.Append(TypeName(attribute.dataType()));
+      out.Append("\" num=\"");
       PutNumber(attribute.number(), out);
-      out += "\" msgLn=\"";
+      out.Append("\" msgLn=\"");
       PutNumber(attribute.messageLine(), out);
-      out += "\" />\n";
+      out.Append("\" />\n");
     }
-    out += "</line>\n";
+    out.Append("</line>\n");
   }
-  out += "</msgItem>\n";
+  out.Append("</msgItem>\n");
 }
 
-void PutSequence(SequenceItem sequence, DocumentShape shape, std::string& out) {
+void PutSequence(SequenceItem sequence, DocumentShape shape, XmlTextBuffer& out) {
   const Site site{sequence};
-  out += "<msgItem fld=\"0\" name=\"";
-  out += sequence.name();
-  out += "\" desc=\"";
+  out.Append("<msgItem fld=\"0\" name=\"");
+  out.Append(sequence.name());
+  out.Append("\" desc=\"");
   PutValue(sequence.shortDescription(), "msgItem", "desc", &site, out);
-  out += "\" tag=\"";
-  out += sequence.tag();
-  out += shape == DocumentShape::kImport ? "\" tagno=\"" : "\" tagNo=\"";
-  out += sequence.tagNo();
-  out += "\" seqlevel=\"";
+  out.Append("\" tag=\"");
+  out.Append(sequence.tag());
+  out.Append(shape == DocumentShape::kImport ? "\" tagno=\"" : "\" tagNo=\"");
+  out.Append(sequence.tagNo());
+  out.Append("\" seqlevel=\"");
   PutNumber(sequence.level(), out);
-  out += "\" >\n";
+  out.Append("\" >\n");
   for (const MessageItem child : sequence.children()) PutItem(child, shape, out);
-  out += "</msgItem>\n";
+  out.Append("</msgItem>\n");
 }
 
-void PutItem(MessageItem item, DocumentShape shape, std::string& out) {
+void PutItem(MessageItem item, DocumentShape shape, XmlTextBuffer& out) {
   if (item.isField()) {
     PutField(FieldItem(&item.message(), item.index()), shape, out);
   } else {
@@ -197,26 +222,26 @@ void PutItem(MessageItem item, DocumentShape shape, std::string& out) {
 
 }  // namespace
 
-void AppendEncoded(std::string_view value, const char* element, const char* attribute, std::string& out) {
+void AppendEncoded(std::string_view value, const char* element, const char* attribute, XmlTextBuffer& out) {
   PutValue(value, element, attribute, nullptr, out);
 }
 
 void AppendMsgElement(const SwiftParsedMessage& message, std::string_view matchKey, DocumentShape shape,
-                      std::string& out) {
-  out += "<msg type=\"";
-  out += message.messageType;
-  out += "\" descr=\"";
+                      XmlTextBuffer& out) {
+  out.Append("<msg type=\"");
+  out.Append(message.messageType);
+  out.Append("\" descr=\"");
   PutValue(message.description, "msg", "descr", nullptr, out);
-  out += "\" matchKey=\"";
+  out.Append("\" matchKey=\"");
   PutValue(matchKey, "msg", "matchKey", nullptr, out);
-  out += "\" loadErr=\"";
+  out.Append("\" loadErr=\"");
   PutNumber(message.loadError, out);
-  out += "\" errText=\"";
+  out.Append("\" errText=\"");
   PutValue(message.errorText, "msg", "errText", nullptr, out);
-  out += "\" >\n";
+  out.Append("\" >\n");
   PutHeaders(message, out);
   for (const MessageItem item : message.items()) PutItem(item, shape, out);
-  out += "</msg>\n";
+  out.Append("</msg>\n");
 }
 
 }  // namespace messagexml

@@ -15,15 +15,15 @@
 // message is XmlEntitiesEncode's own text followed by which value it was, e.g.
 //   "string buffer too small (function XmlEntitiesEncode). Too long: value of
 //    line 2 of field 70 (10001 characters)."
-// `out` then holds a partial element: callers build into a scratch text and
-// use it only on success. Exhausted memory raises std::bad_alloc. No state;
-// safe on any thread for distinct outputs.
+// `out` then holds a partial element: callers cut it back to where it was. Exhausted memory raises
+// std::bad_alloc. No state; safe on any thread for distinct outputs.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "model/SwiftParsedMessage.h"
+#include "xml/XmlTextBuffer.h"
 
 namespace messagexml {
 
@@ -44,10 +44,10 @@ enum class DocumentShape { kMessage, kImport };
 // applHeader, userHeader and trailer lines, the item lines and "</msg>".
 // matchKey is written in place of message.matchKey.
 void AppendMsgElement(const SwiftParsedMessage& message, std::string_view matchKey, DocumentShape shape,
-                      std::string& out);
+                      XmlTextBuffer& out);
 
 // Appends the value encoded; on failure the error names `attribute` of
 // `element`.
-void AppendEncoded(std::string_view value, const char* element, const char* attribute, std::string& out);
+void AppendEncoded(std::string_view value, const char* element, const char* attribute, XmlTextBuffer& out);
 
 }  // namespace messagexml
