@@ -1,6 +1,7 @@
 #include "xml/MessageXmlWriter.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "base/SException.h"
@@ -149,6 +150,63 @@ void PutHeaders(const SwiftParsedMessage& message, XmlTextBuffer& out) {
 
 void PutItem(MessageItem item, DocumentShape shape, XmlTextBuffer& out);
 
+template <std::size_t N>
+char* PutLiteral(char* p, const char (&literal)[N]) {
+  std::memcpy(p, literal, N - 1);
+  return p + (N - 1);
+}
+
+// Copies the value; nullptr when it holds a byte to encode.
+char* PutPlain(char* p, std::string_view value) {
+  for (const char c : value) {
+    if (kSpecial.special[static_cast<unsigned char>(c)]) return nullptr;
+    *p++ = c;
+  }
+  return p;
+}
+
+// The attr line in one piece when neither value nor description needs
+// encoding (nearly always: attr lines are the bulk of a document); false,
+// with nothing written, otherwise.
+bool PutPlainAttr(LineAttribute attribute, XmlTextBuffer& out) {
+  const std::string_view value = attribute.value();
+  const std::string_view desc = attribute.description();
+  if (value.size() > generaltools::kXmlEncodeMaxLength || desc.size() > generaltools::kXmlEncodeMaxLength) {
+    return false;
+  }
+  const std::string_view type = TypeName(attribute.dataType());
+  char* p = out.Room(value.size() + desc.size() + type.size() + 96);
+  p = PutLiteral(p, "  <attr value=\"");
+  if ((p = PutPlain(p, value)) == nullptr) return false;
+  p = PutLiteral(p, "\" desc=\"");
+  if ((p = PutPlain(p, desc)) == nullptr) return false;
+  p = PutLiteral(p, "\" type=\"");
+  std::memcpy(p, type.data(), type.size());
+  p += type.size();
+  p = PutLiteral(p, "\" num=\"");
+  p = std::to_chars(p, p + 16, attribute.number()).ptr;
+  p = PutLiteral(p, "\" msgLn=\"");
+  p = std::to_chars(p, p + 16, attribute.messageLine()).ptr;
+  p = PutLiteral(p, "\" />\n");
+  out.SetEnd(p);
+  return true;
+}
+
+// The line's start line in one piece when its value needs no encoding;
+// false, with nothing written, otherwise.
+bool PutPlainLineStart(FieldLine line, XmlTextBuffer& out) {
+  const std::string_view value = line.value();
+  if (value.size() > generaltools::kXmlEncodeMaxLength) return false;
+  char* p = out.Room(value.size() + 48);
+  p = PutLiteral(p, "<line value=\"");
+  if ((p = PutPlain(p, value)) == nullptr) return false;
+  p = PutLiteral(p, "\" seqn=\"");
+  p = std::to_chars(p, p + 16, line.lineNumber()).ptr;
+  p = PutLiteral(p, "\">\n");
+  out.SetEnd(p);
+  return true;
+}
+
 void PutField(FieldItem field, DocumentShape shape, XmlTextBuffer& out) {
   Site site{field};
   out.Append("<msgItem fld=\"1\" tag=\"");
@@ -171,13 +229,16 @@ void PutField(FieldItem field, DocumentShape shape, XmlTextBuffer& out) {
   for (const FieldLine line : field.lines()) {
     site.line = line.lineNumber();
     site.attribute = 0;
-    out.Append("<line value=\"");
-    PutValue(line.value(), "line", "value", &site, out);
-    out.Append("\" seqn=\"");
-    PutNumber(line.lineNumber(), out);
-    out.Append("\">\n");
+    if (!PutPlainLineStart(line, out)) {
+      out.Append("<line value=\"");
+      PutValue(line.value(), "line", "value", &site, out);
+      out.Append("\" seqn=\"");
+      PutNumber(line.lineNumber(), out);
+      out.Append("\">\n");
+    }
     for (const LineAttribute attribute : line.attributes()) {
       ++site.attribute;
+      if (PutPlainAttr(attribute, out)) continue;
       out.Append("  <attr value=\"");
       PutValue(attribute.value(), "attr", "value", &site, out);
       out.Append("\" desc=\"");
