@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/TestEnv.h"
+#include "import/SwiftParser.h"
+#include "parser/ParserFixture.h"
+#include "parser/ShippedMessages.h"
 #include "xml/ImportXmlDocument.h"
+#include "xml/ImportXmlWriterSink.h"
 #include "xml/XmlFixtures.h"
 
 namespace {
@@ -218,6 +223,62 @@ TEST(ImportXmlDocument, EachMessageReachesTheStreamBeforeTheNextIsFormatted) {
   ASSERT_EQ(arrived.size(), 2u);
   EXPECT_GT(arrived[0], 0u);
   EXPECT_EQ(arrived[1], startAndFirst);
+}
+
+}  // namespace
+
+namespace {
+
+std::string WriteFin(const std::string& name, const std::string& bytes) {
+  const std::string path = testenv::MakeFolder("in") + "/" + name;
+  testenv::WriteFile(path, bytes);
+  return path;
+}
+
+// The sink writes, during the parse and without the messages being kept,
+// the document that WriteImportXml writes of the kept import.
+TEST(ImportXmlWriterSink, WritesTheImportDocumentWhileTheFileIsParsed) {
+  parsertest::UseRules();
+  const std::string path = WriteFin("three.fin", parsertest::Message("103", parsertest::kMT103) +
+                                                     parsertest::Message("540", parsertest::kMT540) +
+                                                     parsertest::Message("103", {":20:ONLY"}));
+  SwiftParser parser;
+  std::ostringstream streamed;
+  ImportXmlWriterSink sink(streamed,
+                           [](const SwiftParsedMessage& m) { return "K" + std::to_string(m.number); });
+  SwiftImport dropped;
+  parser.ParseFile(dropped, path, ImportRun{{&sink}, false});
+  EXPECT_TRUE(dropped.messages.empty());
+  EXPECT_TRUE(sink.failures().empty());
+  EXPECT_EQ(sink.error(), "");
+
+  SwiftImport kept;
+  parser.ParseFile(kept, path);
+  ASSERT_EQ(kept.messages.size(), 3u);
+  ASSERT_EQ(kept.errorCount, 1);  // the third lacks mandatory fields
+  kept.importId = dropped.importId;
+  std::ostringstream whole;
+  WriteImportXml(kept, whole, [](const SwiftParsedMessage& m) { return "K" + std::to_string(m.number); });
+
+  std::string a = streamed.str();
+  std::string b = whole.str();
+  TakeStamp(a);
+  TakeStamp(b);
+  EXPECT_NE(a.find("<import msgCount=\"3\" errCount=\"1\" "), std::string::npos);
+  EXPECT_NE(a.find("matchKey=\"K3\""), std::string::npos);
+  EXPECT_EQ(a, b);
+}
+
+TEST(ImportXmlWriterSink, FailedImportWritesNothing) {
+  std::ostringstream out;
+  ImportXmlWriterSink sink(out);
+  SwiftImport import;
+  sink.Begin(import, "x.fin");
+  ImportChunk chunk;
+  chunk.messages.push_back(MessageWithSequence(1));
+  sink.Consume(import, chunk);
+  sink.Finish(import, false);
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
