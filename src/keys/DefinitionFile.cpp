@@ -1,5 +1,10 @@
 #include "keys/DefinitionFile.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "base/MessageBox.h"
 
 namespace keys {
@@ -7,11 +12,19 @@ namespace keys {
 bool DefinitionFile::Open(const std::string& path, std::string_view failureHead) {
   path_ = path;
   head_ = std::string(failureHead);
-  const pugi::xml_parse_result result = document_.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
+  // Read here, so that a folder or an unreadable file gets the same word as
+  // a missing one.
+  std::error_code error;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
+  std::string bytes;
+  if (in.is_open()) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
     Warn("File doesn't exist or no Read Permission.");
     return false;
   }
+  const pugi::xml_parse_result result =
+      document_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!result) {
     Warn(std::string("Not an XML document: ") + result.description() + " at offset " +
          std::to_string(result.offset) + ".");
