@@ -9,7 +9,10 @@
 // the first parse is cold, one more is warm. Then the match keys of all
 // messages are computed with the share folder's MatchRefDefinitions.xml:
 // once cold (first searches of each pattern in this process) and N times warm
-// (default 5). Every key pass is checked before any figure is printed: for
+// (default 5), and once more the way an import computes them: chunk by chunk
+// as the parse hands each chunk on (the records still in the cache), timed
+// inside the sink and set against that parse's time. Every key pass is
+// checked before any figure is printed: for
 // the default input against the pinned reference below, for another file
 // against the first pass. The settings profile is a fresh temporary folder,
 // removed at the end.
@@ -24,6 +27,7 @@
 #include "BenchUtil.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
+#include "import/ImportSink.h"
 #include "import/SwiftParser.h"
 #include "keys/MatchKeyDefinitions.h"
 
@@ -50,6 +54,36 @@ bench::Figures ComputeKeys(const keys::MatchKeyDefinitions& definitions, const S
   }
   return {{"messages", import.messages.size()}, {"keyed", keyed}, {"key_bytes", bytes}, {"hash", hash.value()}};
 }
+
+// Computes the keys of each chunk as it arrives; times only that.
+class KeySink : public ImportSink {
+ public:
+  explicit KeySink(const keys::MatchKeyDefinitions& definitions) : definitions_(definitions) {}
+  Result Consume(SwiftImport&, const ImportChunk& chunk) override {
+    const auto start = bench::Clock::now();
+    for (const SwiftParsedMessage& m : chunk.messages) {
+      const std::string key = definitions_.ComputeMatchKey(m);
+      if (!key.empty()) ++keyed_;
+      bytes_ += key.size();
+      hash_.AddField(m.messageType);
+      hash_.AddField(key);
+      ++messages_;
+    }
+    seconds += bench::SecondsSince(start);
+    return Result::kGoOn;
+  }
+  bench::Figures Figures() const {
+    return {{"messages", messages_}, {"keyed", keyed_}, {"key_bytes", bytes_}, {"hash", hash_.value()}};
+  }
+  double seconds = 0;
+
+ private:
+  const keys::MatchKeyDefinitions& definitions_;
+  bench::Hash hash_;
+  std::uint64_t messages_ = 0;
+  std::uint64_t keyed_ = 0;
+  std::uint64_t bytes_ = 0;
+};
 
 void UseFreshProfile() {
   std::string profile = platform::TempFolder() + "/match_key_bench_XXXXXX";
@@ -119,6 +153,20 @@ int main(int argc, char** argv) {
     if (!check.Check(what.c_str(), got)) return 1;
     (run == 0 ? keyTimes.cold : keyTimes.warm.emplace_back()) = seconds;
   }
+  // As an import does it: chunk by chunk, messages not kept.
+  KeySink sink(definitions);
+  ImportRun streamed;
+  streamed.sinks = {&sink};
+  streamed.keepMessages = false;
+  SwiftImport streamedImport;
+  const auto streamStart = bench::Clock::now();
+  if (parser.ParseFile(streamedImport, input.path, streamed) != 0) {
+    std::fprintf(stderr, "ParseFile with the key sink failed\n");
+    return 1;
+  }
+  const double streamParse = bench::SecondsSince(streamStart) - sink.seconds;
+  if (!check.Check("key pass in the sink", sink.Figures())) return 1;
+
   const double messages = static_cast<double>(import.messages.size());
   std::printf("feeds: %zu parsed messages (1 thread), %zu match key definitions (loaded in %.2f ms)\n",
               import.messages.size(), loaded, loadSeconds * 1e3);
@@ -131,5 +179,8 @@ int main(int argc, char** argv) {
   std::printf("share of the parse time: cold %.2f %% (of the cold parse), warm %.2f %% (of the warm parse); target "
               "under 5 %%\n",
               100.0 * keyTimes.cold / parse.cold, 100.0 * keyTimes.Best() / parse.Best());
+  std::printf("chunk by chunk in a sink, as an import computes them: %.4f s (%.3f us per message) beside %.3f s of "
+              "parsing: %.2f %%\n",
+              sink.seconds, sink.seconds * 1e6 / messages, streamParse, 100.0 * sink.seconds / streamParse);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "keys/KeyParts.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace keys {
@@ -31,24 +32,48 @@ KeyPart MakeKeyPart(std::string_view text, bool withOccurrence) {
     tag = tag.substr(0, dash);
   }
   part.tag = std::string(tag);
+  part.tagCode = TagCode(tag);
   part.qualifier = std::string(field(1));
   const std::string_view expression = field(2);
   part.pattern = &regex::Compile(expression);
   // Without group 1 a part could never add to a key.
   if (part.pattern->capture_count() < 1) throw RegexError("no capture group");
+  if (expression == "(.+)") part.shape = KeyPart::Shape::kWholeLine;
+  if (expression == "(.*)") part.shape = KeyPart::Shape::kWholeLineOrEmpty;
   return part;
 }
 
 bool FieldMatches(const FieldItem& field, const KeyPart& part) {
-  if (field.tag() != part.tag) return false;
-  const std::string_view qualifier = field.qualifier();
-  return qualifier.empty() || qualifier.size() > 4 || (qualifier.size() == 4 && qualifier == part.qualifier);
+  const std::string_view tag = field.tag();
+  return TagMatches(TagCode(tag), tag, part) && QualifierMatches(field.qualifier(), part);
 }
 
 std::string_view Capture(const CompiledPattern& pattern, std::string_view text) {
   RegexGroup group;
   if (!regex::Search(pattern, text, &group) || !group.matched) return {};
   return group.text.substr(0, kMaxCapture);
+}
+
+bool PartCapture(const KeyPart& part, std::string_view text, std::string_view* group) {
+  // "." takes every byte but "\n": "(.+)" takes the first run of other bytes,
+  // "(.*)" what stands before the first "\n" (maybe nothing).
+  switch (part.shape) {
+    case KeyPart::Shape::kWholeLine: {
+      const std::size_t start = text.find_first_not_of('\n');
+      if (start == std::string_view::npos) return false;
+      *group = text.substr(start, std::min(text.find('\n', start) - start, kMaxCapture));
+      return true;
+    }
+    case KeyPart::Shape::kWholeLineOrEmpty:
+      *group = text.substr(0, std::min(text.find('\n'), kMaxCapture));
+      return true;
+    case KeyPart::Shape::kPattern:
+      break;
+  }
+  RegexGroup found;
+  if (!regex::Search(*part.pattern, text, &found) || !found.matched) return false;
+  *group = found.text.substr(0, kMaxCapture);
+  return true;
 }
 
 bool AppendCapture(const CompiledPattern& pattern, std::string_view text, std::string* out) {

@@ -127,6 +127,7 @@ std::string MatchKeyDefinitions::ComputeMatchKey(const SwiftParsedMessage& messa
   if (found == definitions_.end()) return key;
   const Definition& definition = found->second;
   if (definition.parts.empty()) return key;
+  key.reserve(64);  // one allocation for the usual key
   bool basicHeaderUsed = false;
 
   // Depth first in document order, fields only.
@@ -135,30 +136,30 @@ std::string MatchKeyDefinitions::ComputeMatchKey(const SwiftParsedMessage& messa
       const KeyPart& part = definition.parts.front();
       if (field.tag() != part.tag || field.qualifier() != part.qualifier || field.lines().empty()) return;
       try {
-        RegexGroup group;
-        if (regex::Search(*part.pattern, field.lines().front().value(), &group) && group.matched) {
-          key.assign(group.text.substr(0, kMaxCapture));
-        }
+        std::string_view group;
+        if (PartCapture(part, field.lines().front().value(), &group)) key.assign(group);
       } catch (const RegexError& e) {
         ReportSearchFailure(part, e);
       }
       return;
     }
+    const std::string_view tag = field.tag();
+    const std::uint32_t tagCode = TagCode(tag);
     for (const KeyPart& part : definition.parts) {
       try {
-        if (!basicHeaderUsed && part.tag == kBasicHeaderTag) {
-          basicHeaderUsed = AppendCapture(*part.pattern, message.BasicHeaderText(), &key);
+        if (!basicHeaderUsed && part.tagCode == kLongTag && part.tag == kBasicHeaderTag) {
+          basicHeaderUsed = AppendCapture(part, message.BasicHeaderText(), &key);
           continue;
         }
-        if (!FieldMatches(field, part)) continue;
+        if (!TagMatches(tagCode, tag, part) || !QualifierMatches(field.qualifier(), part)) continue;
         const LineRange lines = field.lines();
         if (part.occurrence > 0) {
           if (static_cast<std::size_t>(part.occurrence) <= lines.size()) {
-            AppendCapture(*part.pattern, lines[part.occurrence - 1].value(), &key);
+            AppendCapture(part, lines[part.occurrence - 1].value(), &key);
           }
           continue;
         }
-        for (const FieldLine line : lines) AppendCapture(*part.pattern, line.value(), &key);
+        for (const FieldLine line : lines) AppendCapture(part, line.value(), &key);
       } catch (const RegexError& e) {
         ReportSearchFailure(part, e);
       }

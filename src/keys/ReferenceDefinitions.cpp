@@ -26,7 +26,7 @@ void ForEachField(const ItemRange& items, Visit& visit) {
 // search that fails.
 void AppendFromLines(const FieldItem& field, const KeyPart& part, std::string* out) {
   try {
-    for (const FieldLine line : field.lines()) AppendCapture(*part.pattern, line.value(), out);
+    for (const FieldLine line : field.lines()) AppendCapture(part, line.value(), out);
   } catch (const RegexError& e) {
     ShowWarning(regex::EvaluationErrorText(part.pattern->pattern(), e.what()));
     throw;
@@ -117,7 +117,7 @@ CollectedReferences ReferenceDefinitions::CollectReferences(const SwiftParsedMes
         std::string captured;
         bool any = false;
         try {
-          for (const FieldLine line : field.lines()) any |= AppendCapture(*part.pattern, line.value(), &captured);
+          for (const FieldLine line : field.lines()) any |= AppendCapture(part, line.value(), &captured);
         } catch (const RegexError& e) {
           ShowWarning(regex::EvaluationErrorText(part.pattern->pattern(), e.what()));
           throw;
