@@ -38,7 +38,10 @@ namespace {
 // the generated file's text by a separate script (MT103: 20 and 32A; MT940:
 // 25 and 28C; MT540: the text after ":SEME//" of 20C), not by this program.
 const bench::Figures kReference = {
-    {"messages", 100000}, {"keyed", 100000}, {"key_bytes", 2119751}, {"hash", 0x39c08600ff3e3931ULL},
+    {"messages", 100000},
+    {"keyed", 100000},
+    {"key_bytes", 2119751},
+    {"hash", 0x39c08600ff3e3931ULL},
 };
 
 bench::Figures ComputeKeys(const keys::MatchKeyDefinitions& definitions, const SwiftImport& import) {
@@ -52,7 +55,8 @@ bench::Figures ComputeKeys(const keys::MatchKeyDefinitions& definitions, const S
     hash.AddField(m.messageType);
     hash.AddField(key);
   }
-  return {{"messages", import.messages.size()}, {"keyed", keyed}, {"key_bytes", bytes}, {"hash", hash.value()}};
+  return {
+      {"messages", import.messages.size()}, {"keyed", keyed}, {"key_bytes", bytes}, {"hash", hash.value()}};
 }
 
 // Computes the keys of each chunk as it arrives; times only that.
@@ -173,14 +177,17 @@ int main(int argc, char** argv) {
   std::printf("parse: cold %.3f s, warm %.3f s\n", parse.cold, parse.Best());
   std::printf("match keys: cold %.4f s (%.0f messages/s, %.3f us per message)\n", keyTimes.cold,
               messages / keyTimes.cold, keyTimes.cold * 1e6 / messages);
-  std::printf("match keys: warm (%zu runs) best %.4f s, median %.4f s (%.0f messages/s, %.3f us per message)\n",
-              keyTimes.warm.size(), keyTimes.Best(), keyTimes.Median(), messages / keyTimes.Best(),
-              keyTimes.Best() * 1e6 / messages);
-  std::printf("share of the parse time: cold %.2f %% (of the cold parse), warm %.2f %% (of the warm parse); target "
-              "under 5 %%\n",
-              100.0 * keyTimes.cold / parse.cold, 100.0 * keyTimes.Best() / parse.Best());
-  std::printf("chunk by chunk in a sink, as an import computes them: %.4f s (%.3f us per message) beside %.3f s of "
-              "parsing: %.2f %%\n",
-              sink.seconds, sink.seconds * 1e6 / messages, streamParse, 100.0 * sink.seconds / streamParse);
+  std::printf(
+      "match keys: warm (%zu runs) best %.4f s, median %.4f s (%.0f messages/s, %.3f us per message)\n",
+      keyTimes.warm.size(), keyTimes.Best(), keyTimes.Median(), messages / keyTimes.Best(),
+      keyTimes.Best() * 1e6 / messages);
+  std::printf(
+      "share of the parse time: cold %.2f %% (of the cold parse), warm %.2f %% (of the warm parse); target "
+      "under 5 %%\n",
+      100.0 * keyTimes.cold / parse.cold, 100.0 * keyTimes.Best() / parse.Best());
+  std::printf(
+      "chunk by chunk in a sink, as an import computes them: %.4f s (%.3f us per message) beside %.3f s of "
+      "parsing: %.2f %%\n",
+      sink.seconds, sink.seconds * 1e6 / messages, streamParse, 100.0 * sink.seconds / streamParse);
   return 0;
 }

@@ -72,7 +72,8 @@ bool MatchRules::AddRule(int id, std::string messageType, std::string keyStart, 
   return true;
 }
 
-bool MatchRules::RuleMatches(const std::string& messageType, std::string_view keyA, std::string_view keyB) const {
+bool MatchRules::RuleMatches(const std::string& messageType, std::string_view keyA,
+                             std::string_view keyB) const {
   const auto [first, last] = rules_.equal_range(messageType);
   for (auto it = first; it != last; ++it) {
     const MatchRule& rule = it->second;

@@ -51,7 +51,9 @@ std::vector<KeyPart> ReferenceKeyParts(std::string_view definition, std::string*
   return parts;
 }
 
-std::size_t ReferenceDefinitions::LoadReferenceDefinitions() { return LoadFile(settings::MessageReferenceXmlFile()); }
+std::size_t ReferenceDefinitions::LoadReferenceDefinitions() {
+  return LoadFile(settings::MessageReferenceXmlFile());
+}
 
 std::size_t ReferenceDefinitions::LoadFile(const std::string& path) {
   entries_.clear();

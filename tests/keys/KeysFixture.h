@@ -3,11 +3,11 @@
 // and definition files written into the test's folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/TestEnv.h"
 #include "import/SwiftParser.h"
@@ -41,7 +41,8 @@ inline SwiftParsedMessage ParseOne(const std::string& type, const std::vector<st
 }
 
 // A field draft: tag, qualifier and its lines, each line one String attribute.
-inline FieldDraft Field(const std::string& tag, const std::string& qualifier, const std::vector<std::string>& lines) {
+inline FieldDraft Field(const std::string& tag, const std::string& qualifier,
+                        const std::vector<std::string>& lines) {
   FieldDraft field;
   field.tag = tag;
   field.qualifier = qualifier;

@@ -35,7 +35,8 @@ TEST(MatchKey, DefinitionsAppliedToParsedMessages) {
       {"group 1 only", "32A##\\d{6}([A-Z]{3})", "USD"},
       {"no match adds nothing", "32A##(EUR)|20##(.+)", "REF0000000000000"},
       {"every line of a multi-line field", "50K##^(\\S+)", "/DE64370400440532013000ACMEBAHNHOFSTRASSE"},
-      {"basic header where its part stands", "20##(.+)|BasicHeader##F01(\\w{12})", "REF0000000000000BANKBEBBAXXX"},
+      {"basic header where its part stands", "20##(.+)|BasicHeader##F01(\\w{12})",
+       "REF0000000000000BANKBEBBAXXX"},
       {"an empty trailing part adds nothing", "20##(.+)|", "REF0000000000000"},
       {"tag compared exactly", "32##(.+)", ""},
   };
@@ -46,7 +47,8 @@ TEST(MatchKey, DefinitionsAppliedToParsedMessages) {
   }
   const KeyCase cases540[] = {
       {"qualifier must equal", "20C#SEME#//(.+)|20C#PREV#//(.+)", "SEME000000000002"},
-      {"basic header once, however many fields", "BasicHeader##F01(\\w{4})|20C#SEME#//(.+)", "BANKSEME000000000002"},
+      {"basic header once, however many fields", "BasicHeader##F01(\\w{4})|20C#SEME#//(.+)",
+       "BANKSEME000000000002"},
       {"occurrence: second line only", "35B-2##(.+)", "EQUITY SHARES"},
       {"occurrence beyond the lines", "35B-3##(.+)", ""},
       {"no occurrence: every line", "35B##(\\S+)", "ISINEQUITY"},
@@ -97,6 +99,30 @@ TEST(MatchKey, SpecialTypesTakeTheLastMatchingFieldsFirstLine) {
   EXPECT_EQ(definitions.ComputeMatchKey(c1), "NOQUAL");
   c1.messageType = "MTXA1";
   EXPECT_EQ(definitions.ComputeMatchKey(c1), "");
+}
+
+TEST(MatchKey, WholeLineExpressionsAcrossLineFeeds) {
+  // Loaded documents may hold values with line feeds; "." stops at them.
+  struct Case {
+    const char* expression;
+    std::string line;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"(.+)", "\nab\ncd", "ab"}, {"(.+)", "\n\n", ""},       {"(.*)", "ab\ncd", "ab"},
+      {"(.*)", "", ""},           {"(.+?)", "\nab\ncd", "a"}, {"(.+)", "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    MatchKeyDefinitions definitions;
+    definitions.SetDefinition("MT103", Def(std::string("70##") + c.expression));
+    const SwiftParsedMessage m = Built("MT103", {Field("70", "", {c.line})});
+    EXPECT_EQ(definitions.ComputeMatchKey(m), c.expected) << c.expression;
+  }
+  // "(.*)" always matches: a special type's later field replaces the key.
+  MatchKeyDefinitions definitions;
+  definitions.SetDefinition("MTXA5", Def("70##(.*)"));
+  EXPECT_EQ(definitions.ComputeMatchKey(Built("MTXA5", {Field("70", "", {"X"}), Field("70", "", {"\nY"})})),
+            "");
 }
 
 TEST(MatchKey, CapturesAreCutAt999CharactersEverywhere) {

@@ -59,12 +59,12 @@ TEST(MatchRules, RuleMatchesCases) {
     bool expected;
   };
   const Case cases[] = {
-      {"MT103_20__String_REF001X", "MT103_20__String_REF001Y", true},    // equal groups
-      {"MT103_20__String_REF001", "MT103_20__String_REF002", false},     // different groups
-      {"MT103_20__String_REF001", "MT103_20__String_ABC001", false},     // one group empty
-      {"MT103_21__String_REF001", "MT103_20__String_REF001", false},     // A lacks the start
-      {"MT103_20__String_REF1", "MT103_20__String_", false},             // B no longer than the start
-      {"MT103_70__String_x123", "MT103_70__String_y123z", true},         // the second rule decides
+      {"MT103_20__String_REF001X", "MT103_20__String_REF001Y", true},  // equal groups
+      {"MT103_20__String_REF001", "MT103_20__String_REF002", false},   // different groups
+      {"MT103_20__String_REF001", "MT103_20__String_ABC001", false},   // one group empty
+      {"MT103_21__String_REF001", "MT103_20__String_REF001", false},   // A lacks the start
+      {"MT103_20__String_REF1", "MT103_20__String_", false},           // B no longer than the start
+      {"MT103_70__String_x123", "MT103_70__String_y123z", true},       // the second rule decides
       {"MT103_70__String_x123", "MT103_70__String_y12", false},
   };
   for (const Case& c : cases) {
@@ -74,8 +74,10 @@ TEST(MatchRules, RuleMatchesCases) {
   // Groups are compared over at most 999 characters.
   const std::string start = "MT103_70_";
   rules.AddRule(3, "MT999", start, "(.+)");
-  EXPECT_TRUE(rules.RuleMatches("MT999", start + std::string(999, 'x') + "A", start + std::string(999, 'x') + "B"));
-  EXPECT_FALSE(rules.RuleMatches("MT999", start + std::string(998, 'x') + "A", start + std::string(998, 'x') + "B"));
+  EXPECT_TRUE(
+      rules.RuleMatches("MT999", start + std::string(999, 'x') + "A", start + std::string(999, 'x') + "B"));
+  EXPECT_FALSE(
+      rules.RuleMatches("MT999", start + std::string(998, 'x') + "A", start + std::string(998, 'x') + "B"));
 }
 
 TEST(MatchRules, SearchThatCannotBeEvaluatedWarnsAndRaises) {
@@ -85,7 +87,8 @@ TEST(MatchRules, SearchThatCannotBeEvaluatedWarnsAndRaises) {
   const std::string key = "K" + std::string(40, 'a') + "b";
   EXPECT_THROW(rules.RuleMatches("MT103", key, key), RegexError);
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Texts()[0].rfind("Exception in evaluation of regular expression ^(a+)+$ from table 'tMatchRules'.\n", 0),
+  EXPECT_EQ(boxes.Texts()[0].rfind(
+                "Exception in evaluation of regular expression ^(a+)+$ from table 'tMatchRules'.\n", 0),
             0u);
 }
 

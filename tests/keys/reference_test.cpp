@@ -54,7 +54,8 @@ TEST(ReferenceKeys, KeyPartsAndDefinitionsCases) {
       "references.xml",
       ReferenceFile(
           // Parts end at the first empty one: 16R is never used.
-          "<MessageReference type='MT540' refKeyDefinition='20C&#167;SEME&#167;//(.+)&#166;35B&#167;&#167;^(\\w+)"
+          "<MessageReference type='MT540' "
+          "refKeyDefinition='20C&#167;SEME&#167;//(.+)&#166;35B&#167;&#167;^(\\w+)"
           "&#166;&#166;16R&#167;&#167;(.+)'>"
           "<Definition fromMsgType='MT540' toMsgType='MT541' fromKeyDefinition='20C&#167;RELA&#167;//(.+)' "
           "toKeyDefinition='USE MSGREFKEY'/>"

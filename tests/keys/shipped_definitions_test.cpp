@@ -36,7 +36,8 @@ class RuleBaseNames {
         }
       }
     }
-    return type + ": " + (tagFound ? "qualifier " + qualifier + " of " : "tag ") + tag + " not in the rule base";
+    return type + ": " + (tagFound ? "qualifier " + qualifier + " of " : "tag ") + tag +
+           " not in the rule base";
   }
 
  private:
@@ -54,8 +55,8 @@ TEST(ShippedDefinitions, NameOnlyTagsAndQualifiersOfTheRuleBase) {
 
   RuleBaseNames names;
   int checked = 0;
-  for (const char* type : {"MT103", "MT202", "MT205", "MT940", "MT942", "MT950", "MT540", "MT541", "MT542",
-                           "MT543"}) {
+  for (const char* type :
+       {"MT103", "MT202", "MT205", "MT940", "MT942", "MT950", "MT540", "MT541", "MT542", "MT543"}) {
     const std::string* text = matchKeys.DefinitionText(type);
     ASSERT_NE(text, nullptr) << type;
     const std::string parts = *text + '\xA6';
@@ -107,10 +108,10 @@ TEST(ShippedDefinitions, SampleMessagesGetTheirKeysOnAFreshProfile) {
                     std::to_string(m.loadError));
   }
   // The last message lacks 23B: rejected, its tree ends before 32A.
-  EXPECT_EQ(found, (std::vector<std::string>{"MT103 SAMPLEREF001211015EUR12500,00 SAMPLEREF001 0",
-                                             "MT940 DE89370400440532013000123/1  0",
-                                             "MT540 SAMPLE540 SAMPLE540 0",
-                                             "MT103 SAMPLEREF004 SAMPLEREF004 1"}));
+  EXPECT_EQ(found,
+            (std::vector<std::string>{"MT103 SAMPLEREF001211015EUR12500,00 SAMPLEREF001 0",
+                                      "MT940 DE89370400440532013000123/1  0", "MT540 SAMPLE540 SAMPLE540 0",
+                                      "MT103 SAMPLEREF004 SAMPLEREF004 1"}));
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
