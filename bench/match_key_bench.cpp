@@ -6,16 +6,16 @@
 // FILE defaults to the generator's 100,000-message mix (made in $TMPDIR when
 // missing). The file is parsed on one thread with the compiled SR21 rule
 // base (rule files: $QV_RULE_DIR, else the build tree's), all messages kept;
-// the first parse is cold, one more is warm. Then the match keys of all
-// messages are computed with the share folder's MatchRefDefinitions.xml:
+// the first parse is cold, one more is warm. Then every message gets its
+// match key (SetMatchKey) from the share folder's MatchRefDefinitions.xml:
 // once cold (first searches of each pattern in this process) and N times warm
-// (default 5), and once more the way an import computes them: chunk by chunk
-// as the parse hands each chunk on (the records still in the cache), timed
-// inside the sink and set against that parse's time. Every key pass is
-// checked before any figure is printed: for
-// the default input against the pinned reference below, for another file
-// against the first pass. The settings profile is a fresh temporary folder,
-// removed at the end.
+// (default 5). Once more the keys are computed the way an import does it:
+// chunk by chunk as the parse hands each chunk on, timed inside the sink and
+// set against that parse's time. Only the key computation is timed; the
+// figures of every key pass (hashed after the timing) are checked before any
+// figure is printed: for the default input against the pinned reference
+// below, for another file against the first pass. The settings profile is a
+// fresh temporary folder, removed at the end.
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,19 +44,20 @@ const bench::Figures kReference = {
     {"hash", 0x39c08600ff3e3931ULL},
 };
 
-bench::Figures ComputeKeys(const keys::MatchKeyDefinitions& definitions, const SwiftImport& import) {
+// Describes the keys the messages carry.
+bench::Figures Describe(const std::vector<SwiftParsedMessage>& messages,
+                        const std::vector<std::string>* keys) {
   bench::Hash hash;
   std::uint64_t keyed = 0;
   std::uint64_t bytes = 0;
-  for (const SwiftParsedMessage& m : import.messages) {
-    const std::string key = definitions.ComputeMatchKey(m);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const std::string& key = keys != nullptr ? (*keys)[i] : messages[i].matchKey;
     if (!key.empty()) ++keyed;
     bytes += key.size();
-    hash.AddField(m.messageType);
+    hash.AddField(messages[i].messageType);
     hash.AddField(key);
   }
-  return {
-      {"messages", import.messages.size()}, {"keyed", keyed}, {"key_bytes", bytes}, {"hash", hash.value()}};
+  return {{"messages", messages.size()}, {"keyed", keyed}, {"key_bytes", bytes}, {"hash", hash.value()}};
 }
 
 // Computes the keys of each chunk as it arrives; times only that.
@@ -64,16 +65,19 @@ class KeySink : public ImportSink {
  public:
   explicit KeySink(const keys::MatchKeyDefinitions& definitions) : definitions_(definitions) {}
   Result Consume(SwiftImport&, const ImportChunk& chunk) override {
+    keys_.clear();
+    keys_.reserve(chunk.messages.size());
     const auto start = bench::Clock::now();
-    for (const SwiftParsedMessage& m : chunk.messages) {
-      const std::string key = definitions_.ComputeMatchKey(m);
-      if (!key.empty()) ++keyed_;
-      bytes_ += key.size();
-      hash_.AddField(m.messageType);
-      hash_.AddField(key);
-      ++messages_;
-    }
+    for (const SwiftParsedMessage& m : chunk.messages) keys_.push_back(definitions_.ComputeMatchKey(m));
     seconds += bench::SecondsSince(start);
+    // The hash runs on over the chunks in file order: the same as over the file.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (!keys_[i].empty()) ++keyed_;
+      bytes_ += keys_[i].size();
+      hash_.AddField(chunk.messages[i].messageType);
+      hash_.AddField(keys_[i]);
+    }
+    messages_ += keys_.size();
     return Result::kGoOn;
   }
   bench::Figures Figures() const {
@@ -83,6 +87,7 @@ class KeySink : public ImportSink {
 
  private:
   const keys::MatchKeyDefinitions& definitions_;
+  std::vector<std::string> keys_;
   bench::Hash hash_;
   std::uint64_t messages_ = 0;
   std::uint64_t keyed_ = 0;
@@ -150,9 +155,11 @@ int main(int argc, char** argv) {
   bench::ResultCheck check(input.isDefault, kReference);
   bench::Timings keyTimes;
   for (int run = 0; run <= runs; ++run) {
+    for (SwiftParsedMessage& m : import.messages) m.matchKey = std::string();
     const auto start = bench::Clock::now();
-    const bench::Figures got = ComputeKeys(definitions, import);
+    for (SwiftParsedMessage& m : import.messages) definitions.SetMatchKey(m);
     const double seconds = bench::SecondsSince(start);
+    const bench::Figures got = Describe(import.messages, nullptr);
     const std::string what = run == 0 ? "cold key pass" : "warm key pass " + std::to_string(run);
     if (!check.Check(what.c_str(), got)) return 1;
     (run == 0 ? keyTimes.cold : keyTimes.warm.emplace_back()) = seconds;
