@@ -1,5 +1,8 @@
 #include "app/StartupSettings.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "base/AppColors.h"
 #include "base/Platform.h"
 #include "base/SettingsKeys.h"
@@ -36,6 +39,11 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
     setIfMissing("APPLICATION", "PathToRuleFiles", shareFolder + "rules/");
     // The network validated rules plug-in is installed beside the rule files.
     if (platform::FileExists(shareFolder + "Corvatine.so")) setIfMissing("PARSER", "Corvatines", "1");
+    // The shipped match key and message reference definitions, when installed.
+    for (const auto& [key, file] : {std::pair{"MatchRefXmlFile", "MatchRefDefinitions.xml"},
+                                    std::pair{"MessageReferenceXmlFile", "MessageReferences.xml"}}) {
+      if (platform::FileExists(shareFolder + file)) setIfMissing("APPLICATION", key, shareFolder + file);
+    }
     // The user handbook is built into the share folder; the Help menu adds
     // the separator itself.
     if (s.GetString("APPLICATION", "PathToHelpFiles").empty()) {

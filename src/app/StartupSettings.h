@@ -16,7 +16,8 @@ std::string FindShareFolder();
 // amount checks (CheckCurrencyCodes, CheckDecimalPlaces,
 // CheckLengthOfNumberFields) 1, FormatDataBase 0 (the shipped rule files),
 // GridLevel "4" (the Swift View shows every row), PathToHelpFiles (the share
-// folder, where the handbook is), LogFile, HoldFilePath, XmlExportPath
+// folder, where the handbook is), MatchRefXmlFile and MessageReferenceXmlFile
+// (the shipped definition files of the share folder, when there), LogFile, HoldFilePath, XmlExportPath
 // (<data>/xml) and XmlFileExtension "xml", each only where it is missing, and
 // creates the data folders they name. Returns true when it wrote anything.
 bool WriteFirstStartEntries(const std::string& shareFolder);

@@ -49,6 +49,24 @@ TEST(Startup, FirstStartSwitchesNetworkRulesOnWhenThePlugInIsInstalled) {
   EXPECT_EQ(s.GetString("PARSER", "Corvatines"), "1");
 }
 
+TEST(Startup, FirstStartPointsAtTheShippedDefinitionFiles) {
+  SettingsStore& s = SettingsStore::Instance();
+  const std::string share = testenv::MakeFolder("share-with-definitions") + "/";
+  testenv::WriteFile(share + "MatchRefDefinitions.xml", "<PMML/>");
+  testenv::WriteFile(share + "MessageReferences.xml", "<PMML/>");
+  s.SetString("APPLICATION", "MessageReferenceXmlFile", "/etc/mine.xml");
+  EXPECT_TRUE(startup::WriteFirstStartEntries(share));
+  EXPECT_EQ(settings::MatchRefXmlFile(), share + "MatchRefDefinitions.xml");
+  EXPECT_EQ(settings::MessageReferenceXmlFile(), "/etc/mine.xml");
+  // A share folder without them (the first-start test's) names none.
+  s.Remove("APPLICATION", "InstallDirectory");
+  s.Remove("APPLICATION", "MatchRefXmlFile");
+  s.Remove("APPLICATION", "MessageReferenceXmlFile");
+  EXPECT_TRUE(startup::WriteFirstStartEntries(testenv::MakeFolder("share-without") + "/"));
+  EXPECT_FALSE(s.Has("APPLICATION", "MatchRefXmlFile"));
+  EXPECT_FALSE(s.Has("APPLICATION", "MessageReferenceXmlFile"));
+}
+
 TEST(Startup, FirstStartKeepsValuesTheUserSet) {
   SettingsStore& s = SettingsStore::Instance();
   s.SetString("APPLICATION", "LogFile", "/var/log/mine");
