@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <streambuf>
 #include <string>
 
 #include <pugixml.hpp>
@@ -31,6 +32,9 @@ long LineOfOffset(std::string_view text, std::ptrdiff_t offset, long firstLine) 
 }
 
 [[noreturn]] void FailParse(const pugi::xml_parse_result& result, long line, int messageNumber) {
+  if (result.status == pugi::status_no_document_element) {
+    THROW_SEXCEPTION(std::string(kErrorPrefix) + "the document holds no element: not an XML document.");
+  }
   std::string text = std::string(kErrorPrefix) + "not well-formed XML at line " + std::to_string(line);
   if (messageNumber > 0) text += ", message " + std::to_string(messageNumber);
   THROW_SEXCEPTION(text + " (" + result.description() + ").");
@@ -59,6 +63,15 @@ pugi::xml_node PmmlRoot(const pugi::xml_document& document, std::string_view tex
   }
   return root;
 }
+
+// A text read as a stream, without a copy.
+class TextSource : public std::streambuf {
+ public:
+  explicit TextSource(std::string_view text) {
+    char* begin = const_cast<char*>(text.data());  // only read
+    setg(begin, begin, begin + text.size());
+  }
+};
 
 SwiftImport LoadImport(std::istream& in) {
   xmlload::ImportDocumentCutter cutter(in);
@@ -118,6 +131,14 @@ SwiftImport LoadImportXmlFile(const std::string& path) {
 
 SwiftParsedMessage LoadMessageXml(std::string_view text) {
   try {
+    // The markup outside the elements is checked as in an import document
+    // (pugixml lets text beside the root pass).
+    TextSource source(text);
+    std::istream in(&source);
+    xmlload::ImportDocumentCutter cutter(in);
+    xmlload::MessageFragment ignored;
+    while (cutter.Next(ignored)) {
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
