@@ -9,6 +9,7 @@
 namespace xmlload {
 namespace {
 
+constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -26,13 +27,23 @@ ImportDocumentCutter::ImportDocumentCutter(std::istream& in) : in_(in) {}
 bool ImportDocumentCutter::Fill() {
   if (eof_) return false;
   if (start_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
     pos_ -= start_;
     end_ -= start_;
     start_ = 0;
   }
-  if (buffer_.size() < end_ + kPiece) buffer_.resize(std::max(buffer_.size() * 2, end_ + kPiece));
-  in_.read(buffer_.data() + end_, static_cast<std::streamsize>(kPiece));
+  // Small documents (one message) cost a small buffer; a long stream is read
+  // in pieces growing to kPiece.
+  std::size_t wanted = capacity_ == 0 ? kFirstPiece : capacity_;
+  if (++fills_ > 4 && wanted < kPiece) wanted *= 2;
+  while (wanted - end_ < kFirstPiece / 2) wanted *= 2;
+  if (wanted > capacity_) {
+    auto grown = std::make_unique_for_overwrite<char[]>(wanted);
+    if (end_ > 0) std::memcpy(grown.get(), buffer_.get(), end_);
+    buffer_ = std::move(grown);
+    capacity_ = wanted;
+  }
+  in_.read(buffer_.get() + end_, static_cast<std::streamsize>(capacity_ - end_));
   const auto got = static_cast<std::size_t>(in_.gcount());
   if (in_.bad()) Fail(end_, "the document cannot be read.");
   end_ += got;
@@ -41,15 +52,15 @@ bool ImportDocumentCutter::Fill() {
 }
 
 void ImportDocumentCutter::KeepUpTo(std::size_t to) {
-  outline_.append(buffer_.data() + start_, to - start_);
-  line_ += static_cast<long>(std::count(buffer_.data() + start_, buffer_.data() + to, '\n'));
+  outline_.append(buffer_.get() + start_, to - start_);
+  line_ += static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + to, '\n'));
   start_ = to;
   pos_ = std::max(pos_, to);
 }
 
 long ImportDocumentCutter::LineAt(std::size_t offset) const {
   offset = std::clamp(offset, start_, end_);
-  return line_ + static_cast<long>(std::count(buffer_.data() + start_, buffer_.data() + offset, '\n'));
+  return line_ + static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + offset, '\n'));
 }
 
 long ImportDocumentCutter::OutlineLine(std::size_t offset) const {
@@ -74,7 +85,7 @@ void ImportDocumentCutter::CheckOutsideText(std::size_t from, std::size_t to) co
 }
 
 bool ImportDocumentCutter::Markup(std::size_t at, bool inMessage, std::size_t* end) {
-  const char* b = buffer_.data();
+  const char* b = buffer_.get();
   const std::size_t n = end_;
   startTag_ = endTag_ = emptyTag_ = false;
   name_ = std::string_view();
@@ -164,7 +175,7 @@ bool ImportDocumentCutter::Markup(std::size_t at, bool inMessage, std::size_t* e
 
 bool ImportDocumentCutter::Next(MessageFragment& fragment) {
   for (;;) {
-    if (pos_ == end_ || std::memchr(buffer_.data() + pos_, '<', end_ - pos_) == nullptr) {
+    if (pos_ == end_ || std::memchr(buffer_.get() + pos_, '<', end_ - pos_) == nullptr) {
       CheckOutsideText(pos_, end_);
       KeepUpTo(end_);
       if (!Fill()) {
@@ -173,14 +184,14 @@ bool ImportDocumentCutter::Next(MessageFragment& fragment) {
         return false;
       }
       // A byte order mark may open the document.
-      if (!started_ && end_ - start_ >= 3 && std::memcmp(buffer_.data() + start_, "\xEF\xBB\xBF", 3) == 0) {
+      if (!started_ && end_ - start_ >= 3 && std::memcmp(buffer_.get() + start_, "\xEF\xBB\xBF", 3) == 0) {
         start_ = pos_ = start_ + 3;
       }
       started_ = true;
       continue;
     }
     const auto at = static_cast<std::size_t>(
-        static_cast<const char*>(std::memchr(buffer_.data() + pos_, '<', end_ - pos_)) - buffer_.data());
+        static_cast<const char*>(std::memchr(buffer_.get() + pos_, '<', end_ - pos_)) - buffer_.get());
     CheckOutsideText(pos_, at);
     pos_ = at;
     std::size_t end = 0;
@@ -223,14 +234,14 @@ void ImportDocumentCutter::CutMessage(std::size_t start, std::size_t tagEnd, boo
   };
   std::size_t p = tagEnd;
   for (int depth = empty ? 0 : 1; depth > 0;) {
-    const void* lt = p < end_ ? std::memchr(buffer_.data() + p, '<', end_ - p) : nullptr;
+    const void* lt = p < end_ ? std::memchr(buffer_.get() + p, '<', end_ - p) : nullptr;
     if (lt == nullptr) {
       const std::size_t offset = end_ - start_;
       if (!Fill()) cutShort();
       p = start_ + offset;
       continue;
     }
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - buffer_.data());
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - buffer_.get());
     std::size_t end = 0;
     if (!Markup(at, true, &end)) {
       const std::size_t offset = at - start_;
@@ -242,11 +253,11 @@ void ImportDocumentCutter::CutMessage(std::size_t start, std::size_t tagEnd, boo
     if (endTag_) --depth;
     p = end;
   }
-  const auto lines = static_cast<long>(std::count(buffer_.data() + start_, buffer_.data() + p, '\n'));
+  const auto lines = static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + p, '\n'));
   line_ += lines;
   linesRemoved_ += lines;
   cuts_.push_back({outline_.size(), linesRemoved_});
-  fragment = {buffer_.data() + start_, p - start_, line, number};
+  fragment = {buffer_.get() + start_, p - start_, line, number};
   start_ = pos_ = p;
 }
 

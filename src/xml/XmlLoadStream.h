@@ -17,12 +17,13 @@
 // element), and a document that ends inside a message or an element. What is
 // inside a message is left to the parser of its element.
 //
-// Memory: the piece being read (1 MiB) and the message being cut, plus the
+// Memory: the piece being read (64 KiB, growing to 1 MiB on a long stream) and the message being cut, plus the
 // outline and one line-number entry per message. Single-threaded.
 #pragma once
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,9 @@ class ImportDocumentCutter {
   void CutMessage(std::size_t start, std::size_t tagEnd, bool empty, MessageFragment& fragment);
 
   std::istream& in_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  int fills_ = 0;
   std::size_t start_ = 0;  // first byte not yet kept or cut
   std::size_t pos_ = 0;    // scan position
   std::size_t end_ = 0;    // bytes in the buffer
