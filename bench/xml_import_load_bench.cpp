@@ -2,7 +2,7 @@
 // LoadImportXml: messages/s, cold and warm, and peak memory, next to the peak
 // memory that one pugixml DOM of the whole document takes.
 //
-//   xml_import_load_bench [--runs=N] [FILE]
+//   xml_import_load_bench [--runs=N] [--keep=1] [FILE]
 //
 // FILE is a message file (default: the generator's 100,000-message mix). The
 // benchmark parses it with the shipped rule base and writes its import
@@ -12,7 +12,8 @@
 // load is checked before any figure is printed: the loaded messages must
 // describe as the parse does (counts of messages, types, items, lines and
 // attributes and the parse benchmark's tree hash, pinned for the default
-// input).
+// input). --keep=1 keeps the document (its path is printed) for profiling:
+//   xml_import_load_bench --child=load --runs=N --reference=... --document=PATH
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "import/SwiftParser.h"
 #include "rules/GeneralTools.h"
 #include "xml/XmlImportLoader.h"
+#include "xml/XmlLoadStream.h"
 
 namespace {
 
@@ -247,6 +249,25 @@ int MeasureLoad(const std::string& document, const bench::Figures& reference, in
   }
   std::printf("load: peak RSS %.1f MB after the cold load with %zu messages held (%.1f MB before)\n",
               peakKb / 1024.0, messages, rssBefore / 1024.0);
+
+  // Where the time goes: cutting the messages out alone, then with each one
+  // parsed by pugixml (no model built).
+  for (const bool parse : {false, true}) {
+    std::ifstream in(document, std::ios::binary);
+    const auto start = bench::Clock::now();
+    xmlload::ImportDocumentCutter cutter(in);
+    xmlload::MessageFragment fragment;
+    pugi::xml_document dom;
+    std::size_t cut = 0;
+    while (cutter.Next(fragment)) {
+      ++cut;
+      if (parse) dom.load_buffer_inplace(fragment.text, fragment.size, pugi::parse_escapes, pugi::encoding_utf8);
+    }
+    const double seconds = bench::SecondsSince(start);
+    if (cut != messages) return 1;
+    std::printf("load: of which %s: %.3f s, %.0f messages/s\n", parse ? "cutting and parsing (pugixml)" : "cutting",
+                seconds, n / seconds);
+  }
   return 0;
 }
 
@@ -313,8 +334,11 @@ int main(int argc, char** argv) {
     const std::string command = "'" + SelfPath() + "' --child=" + mode + " --runs=" + std::to_string(runs) +
                                 " --reference=" + FiguresOption(input.isDefault ? kReference : parsed) +
                                 " --document='" + path + "'";
+    if (bench::Option(argc, argv, "keep") != nullptr && std::string_view(mode) == "load") {
+      std::printf("child: %s\n", command.c_str());
+    }
     if (std::system(command.c_str()) != 0) status = 1;
   }
-  std::filesystem::remove(path);
+  if (bench::Option(argc, argv, "keep") == nullptr) std::filesystem::remove(path);
   return status;
 }

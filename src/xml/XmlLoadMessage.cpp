@@ -14,15 +14,27 @@
 namespace xmlload {
 namespace {
 
+// A zero-terminated name equal to `name` without regard to ASCII case (no
+// strlen: most names differ in their first bytes).
+bool NameIs(const char* z, std::string_view name) {
+  for (const char c : name) {
+    if (asciicase::Lower(*z) != asciicase::Lower(c)) return false;  // also at the terminator
+    ++z;
+  }
+  return *z == '\0';
+}
+
 // The attributes of the element named by `names`, in one pass over its
 // attributes (an element carries at most a dozen).
 template <std::size_t N>
 void FindAttributes(pugi::xml_node element, const std::string_view (&names)[N], pugi::xml_attribute (&found)[N]) {
+  bool have[N] = {};
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-    const std::string_view name = attribute.name();
+    const char* name = attribute.name();
     for (std::size_t i = 0; i < N; ++i) {
-      if (!found[i] && asciicase::Equals(name, names[i])) {
+      if (!have[i] && NameIs(name, names[i])) {
         found[i] = attribute;
+        have[i] = true;
         break;
       }
     }

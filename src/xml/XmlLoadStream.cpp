@@ -12,6 +12,17 @@ namespace {
 constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+// Line feeds in [begin, end).
+long Lines(const char* begin, const char* end) {
+  long lines = 0;
+  while ((begin = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) !=
+         nullptr) {
+    ++lines;
+    ++begin;
+  }
+  return lines;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A byte that may start an element name (Latin-1 and UTF-8 bytes included).
@@ -53,14 +64,14 @@ bool ImportDocumentCutter::Fill() {
 
 void ImportDocumentCutter::KeepUpTo(std::size_t to) {
   outline_.append(buffer_.get() + start_, to - start_);
-  line_ += static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + to, '\n'));
+  line_ += Lines(buffer_.get() + start_, buffer_.get() + to);
   start_ = to;
   pos_ = std::max(pos_, to);
 }
 
 long ImportDocumentCutter::LineAt(std::size_t offset) const {
   offset = std::clamp(offset, start_, end_);
-  return line_ + static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + offset, '\n'));
+  return line_ + Lines(buffer_.get() + start_, buffer_.get() + offset);
 }
 
 long ImportDocumentCutter::OutlineLine(std::size_t offset) const {
@@ -253,7 +264,7 @@ void ImportDocumentCutter::CutMessage(std::size_t start, std::size_t tagEnd, boo
     if (endTag_) --depth;
     p = end;
   }
-  const auto lines = static_cast<long>(std::count(buffer_.get() + start_, buffer_.get() + p, '\n'));
+  const auto lines = Lines(buffer_.get() + start_, buffer_.get() + p);
   line_ += lines;
   linesRemoved_ += lines;
   cuts_.push_back({outline_.size(), linesRemoved_});
