@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 
@@ -120,6 +121,9 @@ SwiftImport LoadImportXml(std::istream& in) {
   } catch (const std::bad_alloc&) {
     THROW_SEXCEPTION("Cannot allocate memory to read XML file. (position " +
                      std::to_string(static_cast<long long>(in.tellg())) + ")");
+  } catch (const std::length_error& e) {
+    // The model's tables of distinct descriptions are full.
+    THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
   }
 }
 
@@ -149,5 +153,7 @@ SwiftParsedMessage LoadMessageXml(std::string_view text) {
     return reader.Read(msg, xmlload::Place{text, 1, 0}, nullptr);
   } catch (const std::bad_alloc&) {
     THROW_SEXCEPTION("Cannot allocate memory to read XML file.");
+  } catch (const std::length_error& e) {
+    THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
   }
 }
