@@ -1,6 +1,7 @@
 #include "xml/XmlImportLoader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -74,6 +75,19 @@ class TextSource : public std::streambuf {
   }
 };
 
+// Room for the messages the import tag announces, so that they are not moved
+// as the list grows; a count that is not a number or is implausible is left
+// to the check of the whole import element.
+void Reserve(const std::string& importTag, SwiftImport& import) {
+  constexpr int kMostReserved = 1 << 20;
+  pugi::xml_document tag;
+  std::string text = importTag;
+  if (text.size() < 2 || text[text.size() - 2] != '/') text += "</import>";
+  if (!tag.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8)) return;
+  const int count = std::atoi(xmlload::FindAttribute(tag.document_element(), "msgCount").value());
+  if (count > 0) import.messages.reserve(static_cast<std::size_t>(std::min(count, kMostReserved)));
+}
+
 SwiftImport LoadImport(std::istream& in) {
   xmlload::ImportDocumentCutter cutter(in);
   xmlload::MessageReader reader;
@@ -82,6 +96,7 @@ SwiftImport LoadImport(std::istream& in) {
   xmlload::MessageFragment fragment;
   pugi::xml_document document;
   while (cutter.Next(fragment)) {
+    if (fragment.number == 1) Reserve(cutter.ImportTag(), import);
     const std::string_view text(fragment.text, fragment.size);
     const pugi::xml_parse_result parsed =
         document.load_buffer_inplace(fragment.text, fragment.size, kParseFlags, pugi::encoding_utf8);

@@ -191,6 +191,15 @@ SwiftParsedMessage MessageReader::Read(pugi::xml_node msg, const Place& place,
   return message;
 }
 
+std::uint32_t MessageReader::Label(std::string_view description) {
+  const auto found = labels_.find(description);
+  if (found != labels_.end()) return found->second;
+  const std::uint32_t label = AttributeLabel::Intern({SharedText(description), SharedText()});
+  // Bounded: a document of endless distinct descriptions is not cached.
+  if (labels_.size() < 65536) labels_.emplace(std::string(description), label);
+  return label;
+}
+
 std::uint32_t MessageReader::ReadItem(SwiftParsedMessage& message, pugi::xml_node item, const Place& place,
                                       int depth) {
   if (depth > kMaxItemDepth) {
@@ -245,7 +254,7 @@ std::uint32_t MessageReader::ReadField(SwiftParsedMessage& message, pugi::xml_no
       FindAttributes(attr, attrNames, v);
       const int number = Integer(attr, v[3], place, kLevelMin, kLevelMax);
       Integer(attr, v[4], place, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-      const std::uint32_t label = AttributeLabel::Intern({SharedText(ValueOf(v[1])), SharedText()});
+      const std::uint32_t label = Label(ValueOf(v[1]));
       message.AddAttribute(firstLine + static_cast<std::uint32_t>(n), ValueOf(v[0]), label,
                            generaltools::DataTypeCode(ValueOf(v[2])), number);
     }

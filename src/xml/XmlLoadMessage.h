@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -62,6 +63,15 @@ class MessageReader {
   std::uint32_t ReadItem(SwiftParsedMessage& message, pugi::xml_node item, const Place& place, int depth);
   std::uint32_t ReadField(SwiftParsedMessage& message, pugi::xml_node item, const Place& place);
 
+  // Attribute descriptions already interned by this reader, so that the
+  // common ones cost one look-up.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+  std::uint32_t Label(std::string_view description);
+
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> labels_;
   std::unique_ptr<tree::TreeBuffers> buffers_;
   std::vector<std::string_view> lineValues_;
   std::vector<pugi::xml_node> lineNodes_;

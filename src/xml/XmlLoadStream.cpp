@@ -221,7 +221,7 @@ bool ImportDocumentCutter::Next(MessageFragment& fragment) {
         CutMessage(at, end, emptyTag_, fragment);
         return true;
       }
-      if (open_.size() == 1 && name_ == "import") ++imports_;
+      if (open_.size() == 1 && name_ == "import" && ++imports_ == 1) importTag_.assign(buffer_.get() + at, end - at);
       if (startTag_) open_.emplace_back(name_);
     } else if (endTag_) {
       if (open_.empty()) Fail(at, "the end tag </" + std::string(name_) + "> closes no element.");

@@ -45,6 +45,9 @@ class ImportDocumentCutter {
   // been read whole.
   bool Next(MessageFragment& fragment);
 
+  // The start tag of the import element (as written), once Next has passed it.
+  const std::string& ImportTag() const { return importTag_; }
+
   // The document without its messages; complete once Next returned false.
   const std::string& Outline() const { return outline_; }
   // The line of the document where an offset of the outline stands.
@@ -84,6 +87,7 @@ class ImportDocumentCutter {
   int imports_ = 0;  // import elements seen as children of the root
   int messages_ = 0;
   std::string outline_;
+  std::string importTag_;
   std::vector<Cut> cuts_;
   long linesRemoved_ = 0;
 
