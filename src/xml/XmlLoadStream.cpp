@@ -15,7 +15,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // Line feeds in [begin, end).
 long Lines(const char* begin, const char* end) {
   long lines = 0;
-  while ((begin = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) !=
+  while (begin < end && (begin = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) !=
          nullptr) {
     ++lines;
     ++begin;
@@ -57,6 +57,12 @@ bool ImportDocumentCutter::Fill() {
   in_.read(buffer_.get() + end_, static_cast<std::streamsize>(capacity_ - end_));
   const auto got = static_cast<std::size_t>(in_.gcount());
   if (in_.bad()) Fail(end_, "the document cannot be read.");
+  // XML has no NUL byte, and pugixml would end a name or value there.
+  if (const void* nul = std::memchr(buffer_.get() + end_, '\0', got); nul != nullptr) {
+    end_ += got;
+    Fail(static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get()),
+         "a NUL byte: not an XML document.");
+  }
   end_ += got;
   if (got == 0) eof_ = true;
   return got > 0;

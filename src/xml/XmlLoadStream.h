@@ -11,7 +11,7 @@
 // import element of a PMML root; it ends at the end tag that brings its own
 // nesting back to zero. Line breaks play no part.
 //
-// Failures raise SException with the line: text or a second element outside
+// Failures raise SException with the line: a NUL byte, text or a second element outside
 // the root, a root that is not PMML, markup that is not XML (a "<" that
 // opens nothing, a tag left open, an end tag that closes nothing or another
 // element), and a document that ends inside a message or an element. What is

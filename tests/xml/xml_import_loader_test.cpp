@@ -430,6 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 4: the attribute fln=\"12a\" of the element <msgItem> is not a number."},
         BadInput{"MsgCountNotANumber", true, kHead + "<import msgCount=\"many\" >\n</import>\n</PMML>\n",
                  "line 3: the attribute msgCount=\"many\" of the element <import> is not a number."},
+        BadInput{"NulByte", true, InImport(std::string("<msg>\n</msg\0>\n", 14)), "line 5: a NUL byte: not an XML document."},
+        BadInput{"NulByteMessage", false, std::string("<PMML>\n<msg\0/>", 14), "line 2: a NUL byte: not an XML document."},
         BadInput{"NestedTooDeep", false, kHead + Msg(Nested(101)) + "</PMML>\n",
                  "line 4: items are nested deeper than 100 levels."}),
     [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
