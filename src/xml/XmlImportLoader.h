@@ -1,0 +1,37 @@
+// XmlImportLoader: reads the import document and the message document back
+// into a parsed import and parsed messages, without parsing SWIFT text again.
+//
+// Every message gets a fresh id (ids stored with a document are never
+// reused); the import keeps the id of its document (a fresh one when the
+// document carries none). What a document does not carry stays empty: error
+// list, raw text block, file position, number, reference keys. The header
+// values come back as header block texts that give exactly those values.
+//
+// An import document is read in pieces and parsed message by message
+// (XmlLoadStream.h), so its size is bounded by the model it fills, not by a
+// DOM of the whole text.
+//
+// Failures raise SException ("Cannot load the XML document: " and what, with
+// the line and, inside a message, its number): a document that is not XML,
+// whose root is not PMML, without an import element (import document) or msg
+// element (message document), that ends before its end tags, with a number
+// attribute that is not a number; "Cannot allocate memory to read XML file."
+// when memory runs out. Nothing is returned then. A missing attribute reads
+// as empty text or 0, a missing header element as empty header values.
+//
+// Thread-safe: no shared state.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "model/SwiftImport.h"
+#include "model/SwiftParsedMessage.h"
+
+SwiftImport LoadImportXml(std::istream& in);
+SwiftImport LoadImportXmlFile(const std::string& path);
+
+// The first msg element of the PMML root. Its import id is left empty for the
+// caller to set.
+SwiftParsedMessage LoadMessageXml(std::string_view document);
