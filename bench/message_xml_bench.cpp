@@ -23,6 +23,7 @@
 #include <string>
 #include <system_error>
 
+#include "BenchProfile.h"
 #include "BenchUtil.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
@@ -91,27 +92,7 @@ class CountingBuffer : public std::streambuf {
   std::uint64_t writes_ = 0;
 };
 
-void UseShippedRules() {
-  std::string profile = platform::TempFolder() + "/message_xml_bench_XXXXXX";
-  if (mkdtemp(profile.data()) == nullptr) {
-    std::perror(profile.c_str());
-    std::exit(2);
-  }
-  static std::string kept;
-  kept = profile;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(kept, ignored);
-  });
-  setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
-  setenv("XDG_DATA_HOME", profile.c_str(), 1);
-  std::string rules = platform::Env("QV_RULE_DIR");
-  if (rules.empty()) rules = platform::ExecutableFolder() + "/../share/quorvale/rules/";
-  SettingsStore& s = SettingsStore::Instance();
-  s.SetString("APPLICATION", "PathToRuleFiles", rules);
-  s.SetString("PARSER", "StandardsRelease", "SR21");
-  s.SetInt("APPLICATION", "FormatDataBase", 0);
-}
+void UseShippedRules() { bench::UseShippedRules("message_xml_bench"); }
 
 double Seconds(bench::Clock::time_point start) { return bench::SecondsSince(start); }
 

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchProfile.h"
 #include "BenchUtil.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
@@ -130,25 +131,8 @@ std::vector<int> ThreadCounts(const char* list) {
 }
 
 void UseShippedRules() {
-  std::string profile = platform::TempFolder() + "/parse_bench_XXXXXX";
-  if (mkdtemp(profile.data()) == nullptr) {
-    std::perror(profile.c_str());
-    std::exit(2);
-  }
-  static std::string kept;
-  kept = profile;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(kept, ignored);
-  });
-  setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
-  setenv("XDG_DATA_HOME", profile.c_str(), 1);
-  std::string rules = platform::Env("QV_RULE_DIR");
-  if (rules.empty()) rules = platform::ExecutableFolder() + "/../share/quorvale/rules/";
+  bench::UseShippedRules("parse_bench");
   SettingsStore& s = SettingsStore::Instance();
-  s.SetString("APPLICATION", "PathToRuleFiles", rules);
-  s.SetString("PARSER", "StandardsRelease", "SR21");
-  s.SetInt("APPLICATION", "FormatDataBase", 0);
   s.SetString("PARSER", "CheckCurrencyCodes", "1");
   s.SetString("PARSER", "CheckDecimalPlaces", "1");
   s.SetString("PARSER", "CheckLengthOfNumberFields", "1");

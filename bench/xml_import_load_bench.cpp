@@ -25,6 +25,7 @@
 
 #include <pugixml.hpp>
 
+#include "BenchProfile.h"
 #include "BenchUtil.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"

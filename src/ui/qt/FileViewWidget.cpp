@@ -28,20 +28,10 @@
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WaitCursor.h"
 #include "ui/qt/SwiftViewWidget.h"
 
 namespace {
-
-// The wait cursor for the life of the object (large files take a while to lay out).
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QColor ToQColor(std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
 int ToPosition(std::size_t offset) { return static_cast<int>(offset); }
 

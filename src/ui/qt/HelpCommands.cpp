@@ -11,22 +11,10 @@
 #include "ui/qt/AboutDialog.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WaitCursor.h"
 #include "ui/qt/SupportedTypesDialog.h"
 
 namespace helpcommands {
-
-namespace {
-
-// Reading the rule files takes a moment on a slow share.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
 
 void ShowAboutBox(QWidget* parent, int ruleSource, const std::string& release) {
   aboutbox::Texts texts;

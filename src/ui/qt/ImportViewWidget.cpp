@@ -27,6 +27,7 @@
 #include "ui/qt/ImportFileTable.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WaitCursor.h"
 #include "ui/qt/SwiftViewWidget.h"
 #include "xml/XmlExportCommand.h"
 
@@ -48,15 +49,6 @@ mainwindow::PageId PageOf(ImportViewPage page) {
   }
   return mainwindow::PageId::kImport;
 }
-
-// The wait cursor for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

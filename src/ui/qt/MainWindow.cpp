@@ -20,6 +20,7 @@
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/LogViewWidget.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WaitCursor.h"
 #include "ui/qt/StartViewWidget.h"
 #include "ui/qt/SwiftViewWidget.h"
 #include "ui/qt/UndefinedDatabasePage.h"
@@ -29,15 +30,6 @@ using mainwindow::PageId;
 namespace {
 
 constexpr const char* kApplication = "APPLICATION";
-
-// The wait cursor for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

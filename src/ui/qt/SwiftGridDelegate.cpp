@@ -9,15 +9,6 @@
 #include "ui/qt/QtText.h"
 #include "ui/qt/SwiftGridModel.h"
 
-namespace {
-
-QColor ToColour(std::uint32_t rgb) {
-  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                static_cast<int>((rgb >> 16) & 0xFF));
-}
-
-}  // namespace
-
 SwiftGridDelegate::SwiftGridDelegate(const SwiftViewModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
 
@@ -33,8 +24,8 @@ void SwiftGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
     pen = option.palette.color(group, QPalette::HighlightedText);
   } else {
-    if (style.background != swiftcolour::kPlatform) painter->fillRect(option.rect, ToColour(style.background));
-    if (style.foreground != swiftcolour::kPlatform) pen = ToColour(style.foreground);
+    if (style.background != swiftcolour::kPlatform) painter->fillRect(option.rect, ToQColor(style.background));
+    if (style.foreground != swiftcolour::kPlatform) pen = ToQColor(style.foreground);
   }
   text_.clear();
   model_.AppendCellText(row, column, text_);

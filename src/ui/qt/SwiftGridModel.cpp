@@ -6,16 +6,6 @@
 #include "ui/model/SwiftViewModel.h"
 #include "ui/qt/QtText.h"
 
-namespace {
-
-// Settings colours hold red in bits 0-7, green 8-15, blue 16-23.
-QColor ToColour(std::uint32_t rgb) {
-  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                static_cast<int>((rgb >> 16) & 0xFF));
-}
-
-}  // namespace
-
 SwiftGridModel::SwiftGridModel(const SwiftViewModel& model, QObject* parent)
     : QAbstractItemModel(parent), model_(model) {
   withheld_ = !(model_.RowCount() > 0 && model_.IsRowVisible(0));
@@ -86,11 +76,11 @@ QVariant SwiftGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return ToQt(model_.CellText(row, column));
     case Qt::BackgroundRole: {
       const std::uint32_t colour = model_.CellStyle(row, column).background;
-      return colour == swiftcolour::kPlatform ? QVariant() : QVariant(ToColour(colour));
+      return colour == swiftcolour::kPlatform ? QVariant() : QVariant(ToQColor(colour));
     }
     case Qt::ForegroundRole: {
       const std::uint32_t colour = model_.CellStyle(row, column).foreground;
-      return colour == swiftcolour::kPlatform ? QVariant() : QVariant(ToColour(colour));
+      return colour == swiftcolour::kPlatform ? QVariant() : QVariant(ToQColor(colour));
     }
     case Qt::FontRole: {
       if (!model_.CellStyle(row, column).underline) return {};

@@ -12,11 +12,6 @@
 
 namespace {
 
-QColor ToColour(std::uint32_t rgb) {
-  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                static_cast<int>((rgb >> 16) & 0xFF));
-}
-
 // Widths in device pixels that fill the page width.
 std::vector<int> PageColumns(const std::vector<int>& gridWidths, int columns, int pageWidth) {
   std::vector<double> share(static_cast<std::size_t>(columns), 0);
@@ -133,11 +128,11 @@ int PrintSwiftGrid(const SwiftViewModel& model, QPrinter& printer, const std::ve
       const int row = rows[next];
       drawRow(y, [&](int c, const QRect& cell) {
         const SwiftViewCellStyle style = model.CellStyle(row, c);
-        if (style.background != swiftcolour::kPlatform) painter.fillRect(cell, ToColour(style.background));
+        if (style.background != swiftcolour::kPlatform) painter.fillRect(cell, ToQColor(style.background));
         QFont font = body;
         font.setUnderline(style.underline);
         painter.setFont(font);
-        painter.setPen(style.foreground != swiftcolour::kPlatform ? ToColour(style.foreground) : QColor(Qt::black));
+        painter.setPen(style.foreground != swiftcolour::kPlatform ? ToQColor(style.foreground) : QColor(Qt::black));
         const int left = pad + (c == 1 ? (model.Level(row) - 1) * indent : 0);
         const QRect inner = cell.adjusted(std::min(left, cell.width()), 0, -pad, 0);
         text.clear();

@@ -27,6 +27,7 @@
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/WaitCursor.h"
 #include "ui/qt/SwiftFilterDialog.h"
 #include "ui/qt/SwiftFindDialog.h"
 #include "ui/qt/SwiftGridDelegate.h"
@@ -35,15 +36,6 @@
 #include "ui/qt/SwiftGridView.h"
 
 namespace {
-
-// The wait cursor for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // "Text (*.x)|*.x|All (*.*)|*.*||" as Qt's name filters: the descriptions,
 // whose parentheses hold the patterns.
