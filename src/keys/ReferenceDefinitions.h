@@ -18,8 +18,8 @@
 // out with the evaluation warning, the others load. A search that cannot be
 // evaluated shows the warning and raises RegexError.
 //
-// The reference key is returned, not stored: the message model holds no
-// reference key; the caller that stores the message keeps it.
+// The reference key is returned, not stored: the caller that stores the
+// message puts it into the message's refKey.
 //
 // Threads: load on one thread; the computations are const.
 #pragma once

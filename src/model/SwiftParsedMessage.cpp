@@ -54,6 +54,8 @@ SwiftParsedMessage::SwiftParsedMessage(const SwiftParsedMessage& other)
       fileLength(other.fileLength),
       number(other.number),
       matchKey(other.matchKey),
+      refKey(other.refKey),
+      timeStamp(other.timeStamp),
       xmlText(other.xmlText),
       storage_(other.storage_),
       blocks_(other.blocks_),
@@ -97,6 +99,8 @@ SwiftParsedMessage::SwiftParsedMessage(SwiftParsedMessage&& other) noexcept
       fileLength(other.fileLength),
       number(other.number),
       matchKey(std::move(other.matchKey)),
+      refKey(std::move(other.refKey)),
+      timeStamp(std::move(other.timeStamp)),
       xmlText(std::move(other.xmlText)) {
   TakeFrom(other);
 }
@@ -117,6 +121,8 @@ SwiftParsedMessage& SwiftParsedMessage::operator=(SwiftParsedMessage&& other) no
     fileLength = other.fileLength;
     number = other.number;
     matchKey = std::move(other.matchKey);
+    refKey = std::move(other.refKey);
+    timeStamp = std::move(other.timeStamp);
     xmlText = std::move(other.xmlText);
     TakeFrom(other);
   }

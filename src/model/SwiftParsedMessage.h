@@ -128,9 +128,14 @@ class SwiftParsedMessage {
   std::int64_t fileLength = 0;
   int number = 0;  // in the file, from 1
 
-  // The match key of the loaded definitions (empty when none applies), and
-  // the message document built from the message (stored with it).
+  // The match key of the loaded definitions (empty when none applies), the
+  // reference key that names the message as a link target (empty when none),
+  // the moment it was stored ("YYYY-MM-DD HH:MM:SS", empty until stored or
+  // read back), and the message document built from the message (stored with
+  // it).
   std::string matchKey;
+  std::string refKey;
+  std::string timeStamp;
   std::string xmlText;
 
  private:
