@@ -110,6 +110,7 @@ WindowStart StartUp(const std::string& commandLine) {
 
   // 14. The batch import with its outputs.
   if (options.batchMode && !options.messageFilePath.empty()) batchrun::RunBatchImport(options);
+  if (options.batchMode && options.validate) batchrun::ValidateStoredMessage(options);
   // 13 and 16 (the interactive "/FILE:" import, menu check marks) belong to
   // the window.
   window.messageFilePath = options.messageFilePath;

@@ -12,12 +12,30 @@
 // Nothing is thrown for bad input (missing or unreadable files, files with no
 // valid message, unwritable outputs): they are logged and the run goes on.
 // Other exceptions (memory) pass to start-up, which reports them.
+//
+// With "/DB:YES" the import is stored in the program's database while it is
+// read (db/DatabaseSink.h): chunk by chunk, with the match keys of the loaded
+// definitions, the message file unless "/SAVEFILE:NO".
+//
+// ValidateStoredMessage ("/DBVALIDATE:<id>"): the tValidation text of that id
+// is written to a temporary file (line ends made CR LF), imported like
+// "/FILE:", and the result written back: "Successful Validation" with code 1,
+// or for each message with an error or warning "Error in message number: %d,
+// line number: %d\r\n" and its error text, with code 9. An id that is not a
+// number is logged and nothing is written.
 #pragma once
 
+#include <string>
+
 #include "app/CommandLine.h"
+
+class SwiftImport;
 
 namespace batchrun {
 
 void RunBatchImport(const CommandLineOptions& options);
+void ValidateStoredMessage(const CommandLineOptions& options);
+// The result text of a validation run and its code (1 or 9).
+std::string ValidationResultText(const SwiftImport& import, int* code);
 
 }  // namespace batchrun

@@ -45,6 +45,8 @@ constexpr KeyInfo kKeys[] = {
     {kSectionDatabase, kServerPathBulkFiles, kS, "", 0, Reading::kText},
     {kSectionDatabase, kHoldFilePath, kS, "", 0, Reading::kText},
     {kSectionDatabase, kTimeFrameForSelection, kI, "", 7, Reading::kNumber},
+    {kSectionDatabase, kStoreValueRows, kS, "1", 0, Reading::kOnUnless0},
+    {kSectionDatabase, kStoreMessageTree, kS, "0", 0, Reading::kOnIff1},
     {kSectionParser, kIgnoreOrderErrors, kS, "", 0, Reading::kOnIff1},
     {kSectionParser, kCheckEndOfLine, kS, "", 0, Reading::kOnIff1},
     {kSectionParser, kCopyToHoldFile, kS, "", 0, Reading::kOnIff1},
@@ -165,6 +167,8 @@ std::string ClientPathBulkFiles() { return Text(Entry(kSectionDatabase, kClientP
 std::string ServerPathBulkFiles() { return Text(Entry(kSectionDatabase, kServerPathBulkFiles)); }
 std::string HoldFilePath() { return Text(Entry(kSectionDatabase, kHoldFilePath)); }
 std::int32_t TimeFrameForSelection() { return Number(Entry(kSectionDatabase, kTimeFrameForSelection)); }
+bool StoreValueRows() { return IsOn(Entry(kSectionDatabase, kStoreValueRows)); }
+bool StoreMessageTree() { return IsOn(Entry(kSectionDatabase, kStoreMessageTree)); }
 bool IgnoreOrderErrors() { return IsOn(Entry(kSectionParser, kIgnoreOrderErrors)); }
 bool CheckEndOfLine() { return IsOn(Entry(kSectionParser, kCheckEndOfLine)); }
 bool CopyToHoldFile() { return IsOn(Entry(kSectionParser, kCopyToHoldFile)); }

@@ -60,6 +60,8 @@ inline constexpr char kClientPathBulkFiles[] = "ClientPathBulkFiles";
 inline constexpr char kServerPathBulkFiles[] = "ServerPathBulkFiles";
 inline constexpr char kHoldFilePath[] = "HoldFilePath";
 inline constexpr char kTimeFrameForSelection[] = "TimeFrameForSelection";
+inline constexpr char kStoreValueRows[] = "StoreValueRows";
+inline constexpr char kStoreMessageTree[] = "StoreMessageTree";
 
 // PARSER
 inline constexpr char kIgnoreOrderErrors[] = "IgnoreOrderErrors";
@@ -170,6 +172,8 @@ std::string ClientPathBulkFiles();
 std::string ServerPathBulkFiles();
 std::string HoldFilePath();
 std::int32_t TimeFrameForSelection();
+bool StoreValueRows();    // tValue rows with every stored message: on unless 0
+bool StoreMessageTree();  // the four tree tables: on iff 1
 
 // PARSER
 bool IgnoreOrderErrors();

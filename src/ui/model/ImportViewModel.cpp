@@ -244,8 +244,11 @@ ImportViewModel::FileResult ImportViewModel::ImportFile(SwiftParser& parser, int
   run.sinks.push_back(&cancel);
   if (settings.automaticXmlConvert) run.sinks.push_back(&xml);
   if (exportSink != nullptr) run.sinks.push_back(exportSink);
+  std::unique_ptr<ImportSink> fileSink;
+  if (options_.fileSinkFactory) fileSink = options_.fileSinkFactory();
+  if (fileSink) run.sinks.push_back(fileSink.get());
   // A batch run streams: what it needs of the messages goes to the sinks.
-  run.keepMessages = !options_.batchMode;
+  run.keepMessages = !options_.batchMode || options_.keepMessages;
   int result = 0;
   try {
     result = parser.ParseFile(import, entry.path, run);

@@ -110,6 +110,12 @@ struct ImportViewOptions {
   std::string exportPath;         // "/EXPORT:" of a batch run
   std::string holdFilePath;       // "/HOLD:" of a batch run
   std::string messageTypeFilter;  // "/FILTER:" of a batch run
+  // Makes one more sink for each file's import (the database of a "/DB:YES"
+  // run); none when empty.
+  std::function<std::unique_ptr<ImportSink>()> fileSinkFactory;
+  // A batch run keeps its parsed messages too (the validation of a stored
+  // message reads them back).
+  bool keepMessages = false;
 };
 
 // One selected file: its row in the file list.

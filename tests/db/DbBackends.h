@@ -1,0 +1,65 @@
+// The databases the storing tests run on: a new SQLite file always, and the
+// private MariaDB and PostgreSQL servers when scripts/test started them
+// (QV_TEST_MARIADB, QV_TEST_POSTGRES hold their connection strings).
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Schema.h"
+#include "db/SchemaScripts.h"
+#include "sql/DBInterface.h"
+#include "sql/DBSpLink.h"
+
+namespace dbtest {
+
+struct Backend {
+  std::string name;
+  std::string envVar;  // "" for SQLite
+};
+
+inline std::vector<Backend> Backends() { return {{"SQLite", ""}, {"MariaDB", "QV_TEST_MARIADB"}, {"PostgreSQL", "QV_TEST_POSTGRES"}}; }
+
+inline std::string BackendName(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
+
+// A connection to a database with the whole schema and no rows; null (with
+// *skip set) when the server's variable is missing.
+inline std::unique_ptr<sql::DBInterface> FreshDatabase(const Backend& backend, const std::string& folder,
+                                                       std::string* skip) {
+  std::string connection;
+  if (backend.envVar.empty()) {
+    static int counter = 0;
+    connection = "Provider=SQLite;Data Source=" + folder + "/store" + std::to_string(++counter) + ".db;";
+  } else {
+    const char* value = std::getenv(backend.envVar.c_str());
+    if (value == nullptr || *value == '\0') {
+      *skip = backend.envVar + " is not set (scripts/test starts the private server)";
+      return nullptr;
+    }
+    connection = value;
+  }
+  auto database = std::make_unique<sql::DBInterface>(connection);
+  if (!database->IsConnected()) {
+    *skip = "";
+    ADD_FAILURE() << "cannot connect: " << database->LastError();
+    return nullptr;
+  }
+  if (!backend.envVar.empty()) {
+    // Server databases: drop what an earlier test left, then install the script.
+    for (const char* table : {"tFldAttribute", "tFldLine", "tField", "tFldSequence", "tValue", "tMsgRef", "tMessage",
+                              "tImport", "tMatchRules", "tValidation"}) {
+      sql::DBSpLink link(database->Connection());
+      link.Call(std::string("DROP TABLE IF EXISTS ") + table);
+    }
+    for (const std::string& statement : db::SplitSqlScript(db::SchemaScript(database->GetDialect()))) {
+      sql::DBSpLink link(database->Connection());
+      link.Call(statement);
+    }
+  }
+  db::EnsureSchema(*database);
+  return database;
+}
+
+}  // namespace dbtest
