@@ -9,6 +9,7 @@
 // SException rather than cut into a wrong connection.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 

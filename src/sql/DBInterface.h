@@ -73,7 +73,8 @@ class DBInterface {
   std::string DateRangeToLiteral(const std::tm& day) const { return sql::DateRangeToLiteral(dialect_, day); }
 
   // UPDATE table SET column = :p1 WHERE keyColumn = :p2, both values bound.
-  // Table and column names must be plain identifiers. Returns rows changed.
+  // Table and column names must be plain identifiers. Returns rows changed
+  // (MariaDB counts a row whose value stays the same as unchanged).
   std::int64_t WriteLongText(const std::string& table, const std::string& column, const std::string& keyColumn,
                              const std::string& keyValue, std::string_view text);
   // Appends the column of the first matching row to `target` (nothing when
@@ -99,6 +100,7 @@ class DBInterface {
   bool bulkInsert_ = true;
   bool checkConstraints_ = true;
   bool versionLogged_ = false;
+  bool fromSettings_ = false;  // the process-wide object reads DatabaseTimeout at each Connect
 };
 
 }  // namespace sql

@@ -64,8 +64,12 @@ class DBSpLink {
   std::int64_t AffectedRows() const;
 
  private:
+  void Run(const std::string& statement, std::span<const NamedValue> params);
+  int ColumnIndex(std::string_view column) const;
+
   DBConnect& connection_;
   bool streaming_ = false;
+  std::string statementText_;
   std::unique_ptr<StatementState> state_;
 };
 

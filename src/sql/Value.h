@@ -13,7 +13,7 @@
 namespace sql {
 
 struct Null {};
-inline constexpr Null kNull{};
+inline constexpr Null kNullValue{};
 
 class Value {
  public:
