@@ -157,6 +157,16 @@ std::string SelectMessages(Dialect dialect, std::string_view fromLiteral, std::s
 
 std::string CountMessages(Dialect) { return "SELECT count(*) AS NumOfMsg FROM tMessage WHERE MSGIMPId = :impId"; }
 
+std::string SelectImport(Dialect) {
+  return "SELECT IMPId, IMPFilename, IMPTimeStamp, IMPStatus, IMPUser, IMPMsgCount, IMPErrCount FROM tImport "
+         "WHERE IMPId = :impId";
+}
+
+std::string SelectImportMessages(Dialect) {
+  return "SELECT MSGId, MSGIMPId, MSGType, MSGLoadError, MSGErrorText, MSGMatchKey, MSGRefKey, MSGTimeStamp, "
+         "MSGXmlText, MSGSeqNo FROM tMessage WHERE MSGIMPId = :impId ORDER BY MSGSeqNo, MSGId";
+}
+
 std::string SelectMessage(Dialect) { return "SELECT * FROM tMessage WHERE MSGId = :msgId"; }
 
 std::string SelectMessageText(Dialect, std::string_view column) {

@@ -80,6 +80,11 @@ std::string SelectMessages(sql::Dialect dialect, std::string_view fromLiteral, s
                            bool typeFilter, int limit);
 // :impId; column NumOfMsg
 std::string CountMessages(sql::Dialect dialect);
+// :impId. The import's row (without its long texts).
+std::string SelectImport(sql::Dialect dialect);
+// :impId. The import's messages in file order (MSGSeqNo), with their
+// documents.
+std::string SelectImportMessages(sql::Dialect dialect);
 // :msgId. The stored message by id (its row only).
 std::string SelectMessage(sql::Dialect dialect);
 // column is MSGTextBlock or MSGXmlText (anything else: empty text); :msgId

@@ -7,7 +7,8 @@
 
 #include "base/Regex.h"
 #include "base/SException.h"
-#include "db/ReadStatements.h"
+#include "db/DbStatements.h"
+#include "db/MessageTreeStore.h"
 #include "db/TreeRows.h"
 #include "sql/DBInterface.h"
 #include "sql/DBSpLink.h"
@@ -62,8 +63,10 @@ std::vector<SwiftImport> ImportReader::SelectImports(const std::tm& fromDay, con
   std::vector<SwiftImport> imports;
   if (limit < 1) return imports;
   sql::DBSpLink link(db_.Connection());
-  link.Call(read::SelectImports(db_.DateRangeFromLiteral(fromDay), db_.DateRangeToLiteral(toDay)),
-            {read::ContainsPattern(fileFragment)});
+  const sql::Dialect dialect = db_.GetDialect();
+  const std::string pattern = sqltext::LikeContains(dialect, fileFragment);
+  link.CallNamed(sqltext::SelectImports(dialect, db_.DateRangeFromLiteral(fromDay), db_.DateRangeToLiteral(toDay)),
+                 {{"file", pattern}});
   while (static_cast<int>(imports.size()) < limit && link.Next()) {
     SwiftImport& import = imports.emplace_back();
     import.importId = ObjectId(link.Text("IMPId"));
@@ -79,8 +82,8 @@ std::vector<SwiftImport> ImportReader::SelectImports(const std::tm& fromDay, con
 std::vector<SwiftParsedMessage> ImportReader::SelectMessages(const MessageQuery& query) {
   const int limit = query.limit < 1 ? 100 : query.limit;
   const bool typed = !query.typeFragment.empty();
-  const std::string statement = read::SelectMessages(db_.GetDialect(), db_.DateRangeFromLiteral(query.fromDay),
-                                                     db_.DateRangeToLiteral(query.toDay), typed, limit);
+  const std::string statement = sqltext::SelectMessages(db_.GetDialect(), db_.DateRangeFromLiteral(query.fromDay),
+                                                        db_.DateRangeToLiteral(query.toDay), typed, limit);
   const CompiledPattern* pattern = nullptr;
   const bool searching = !query.expression.empty() && query.part >= 0;
   if (searching) {
@@ -94,7 +97,8 @@ std::vector<SwiftParsedMessage> ImportReader::SelectMessages(const MessageQuery&
   sql::DBSpLink link(db_.Connection());
   link.SetStreaming(true);
   if (typed) {
-    link.Call(statement, {read::ContainsPattern(query.typeFragment)});
+    const std::string pattern = sqltext::LikeContains(db_.GetDialect(), query.typeFragment);
+    link.CallNamed(statement, {{"type", pattern}});
   } else {
     link.Call(statement);
   }
@@ -126,7 +130,7 @@ std::vector<SwiftParsedMessage> ImportReader::SelectMessages(const MessageQuery&
 
 int ImportReader::CountMessages(const std::string& importId) {
   sql::DBSpLink link(db_.Connection());
-  link.Call(read::CountMessages(), {importId});
+  link.CallNamed(sqltext::CountMessages(db_.GetDialect()), {{"impId", importId}});
   return link.Next() ? static_cast<int>(link.Int("NumOfMsg")) : 0;
 }
 
@@ -134,7 +138,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
   SwiftImport row;
   {
     sql::DBSpLink link(db_.Connection());
-    link.Call(read::SelectImport(), {importId});
+    link.CallNamed(sqltext::SelectImport(db_.GetDialect()), {{"impId", importId}});
     if (!link.Next()) THROW_SEXCEPTION("The import " + importId + " is not in the database.");
     row.importId = ObjectId(link.Text("IMPId"));
     row.fileName = link.Text("IMPFilename");
@@ -156,7 +160,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     import.messages.reserve(stored);
     sql::DBSpLink link(db_.Connection());
     link.SetStreaming(true);
-    link.Call(read::SelectImportMessages(), {importId});
+    link.CallNamed(sqltext::SelectImportMessages(db_.GetDialect()), {{"impId", importId}});
     while (link.Next()) import.messages.push_back(MessageFromDocument(link));
   }
   import.importId = row.importId;
@@ -189,13 +193,13 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
   SwiftParsedMessage message;
   {
     sql::DBSpLink link(db_.Connection());
-    link.Call(read::SelectMessage(), {messageId});
+    link.CallNamed(sqltext::SelectMessage(db_.GetDialect()), {{"msgId", messageId}});
     if (!link.Next()) THROW_SEXCEPTION("The message " + messageId + " is not in the database.");
     message = MessageFromDocument(link);
     message.description = SharedText(link.Text("MSGDesc"));
   }
-  TreeRows rows = ReadTreeRows(db_, messageId);
-  if (!rows.empty()) {
+  const TreeRows rows = ReadTreeRows(db_, messageId);
+  if (!rows.sequences.empty() || !rows.fields.empty()) {
     SwiftParsedMessage fromRows;
     fromRows.SetBlockTexts(message.BasicHeaderText(), message.ApplicationHeaderText(), message.UserHeaderText(),
                            message.TextBlockText(), message.TrailerText());
@@ -210,7 +214,7 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
     fromRows.timeStamp = message.timeStamp;
     fromRows.number = message.number;
     fromRows.xmlText = std::move(message.xmlText);
-    RebuildTree(rows, fromRows);
+    AddTreeFromRows(rows, TreeOrder::kByTable, fromRows);
     return fromRows;
   }
   return message;
@@ -220,7 +224,7 @@ std::vector<SwiftParsedMessage> ImportReader::SelectRelatedMessages(const std::s
   std::map<std::string, std::string> pairs;  // one target per referring id
   {
     sql::DBSpLink link(db_.Connection());
-    link.Call(read::SelectLinks(), {messageId, messageId});
+    link.CallNamed(sqltext::SelectReferences(db_.GetDialect()), {{"msgIdFrom", messageId}, {"msgIdTo", messageId}});
     while (link.Next()) pairs[link.Text("REFMsgIdFrom")] = link.Text("REFMsgIdTo");
   }
   std::vector<SwiftParsedMessage> messages;
@@ -234,7 +238,7 @@ std::vector<SwiftParsedMessage> ImportReader::SelectRelatedMessages(const std::s
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   for (const std::string& id : ids) {
     sql::DBSpLink link(db_.Connection());
-    link.Call(read::SelectMessage(), {id});
+    link.CallNamed(sqltext::SelectMessage(db_.GetDialect()), {{"msgId", id}});
     if (link.Next()) messages.push_back(MessageFromRow(link));
   }
   return messages;
@@ -243,13 +247,13 @@ std::vector<SwiftParsedMessage> ImportReader::SelectRelatedMessages(const std::s
 ImportReader::LinkedIds ImportReader::FindLinkedMessages(const std::string& a002, const std::string& prep,
                                                          const std::string& proc) {
   LinkedIds ids;
-  const auto run = [&](const char* type, const char* assetQualifier, std::vector<std::string>& out) {
+  const auto run = [&](bool xa6, std::vector<std::string>& out) {
     sql::DBSpLink link(db_.Connection());
-    link.Call(read::FindLinkedValues(), {type, prep, type, assetQualifier, a002, type, proc});
+    link.CallNamed(sqltext::FindLinkedMessages(db_.GetDialect(), xa6), {{"prep", prep}, {"a002", a002}, {"proc", proc}});
     while (link.Next()) out.push_back(link.Text("VALMSGId"));
   };
-  run("MTXA5", "H001", ids.xa5);
-  run("MTXA6", "I001", ids.xa6);
+  run(false, ids.xa5);
+  run(true, ids.xa6);
   return ids;
 }
 

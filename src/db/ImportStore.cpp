@@ -10,7 +10,10 @@
 #include "base/Platform.h"
 #include "base/SException.h"
 #include "base/SettingsKeys.h"
-#include "db/StoreStatements.h"
+#include "db/DbStatements.h"
+#include "db/MessageTreeStore.h"
+#include "db/RowWriter.h"
+#include "db/TableColumns.h"
 #include "db/TreeRows.h"
 #include "keys/MatchKeyDefinitions.h"
 #include "keys/ReferenceDefinitions.h"
@@ -33,12 +36,14 @@ std::string ReadSourceFile(const std::string& path) {
   return std::move(text).str();
 }
 
-// The tMessage row of a prepared message, in the column order of
-// stmt::kMessageColumns.
-void MessageRow(const SwiftParsedMessage& m, std::vector<sql::Value>& row) {
+// The tMessage row of a prepared message, in the order of columns::Message().
+// The id texts are kept in *ids while the row is in use.
+void MessageRow(const SwiftParsedMessage& m, std::string (&ids)[2], std::vector<sql::Value>& row) {
+  ids[0] = m.messageId.Text();
+  ids[1] = m.importId.Text();
   row.clear();
-  row.emplace_back(m.messageId.Text());
-  row.emplace_back(m.importId.Text());
+  row.emplace_back(ids[0]);
+  row.emplace_back(ids[1]);
   row.emplace_back(m.messageType);
   row.emplace_back(std::string_view(m.description));
   row.emplace_back(m.BasicHeaderText());
@@ -125,8 +130,15 @@ std::string ImportStore::InsertImport(const std::string& path, int status, int m
   {
     sql::Transaction transaction(db_.Connection());
     sql::DBSpLink link(db_.Connection());
-    link.Call(stmt::InsertImport(),
-              {id, fileName, NowText(), status, platform::UserName(), messageCount, errorCount});
+    const std::string now = NowText();
+    const std::string user = platform::UserName();
+    link.CallNamed(sqltext::InsertImport(db_.GetDialect()), {{"impId", id},
+                                                             {"file", fileName},
+                                                             {"ts", now},
+                                                             {"status", status},
+                                                             {"user", user},
+                                                             {"msgCount", messageCount},
+                                                             {"errCount", errorCount}});
     transaction.Commit();
   }
   if (options_.keepSourceFile) db_.WriteLongText("tImport", "IMPOrgFile", "IMPId", id, ReadSourceFile(path));
@@ -143,14 +155,16 @@ void ImportStore::PrepareMessage(SwiftParsedMessage& message, const std::string&
 }
 
 void ImportStore::InsertRows(std::span<SwiftParsedMessage> messages) {
-  db_.BulkLoad("tMessage", stmt::MessageColumns(), [&, m = std::size_t{0}](std::vector<sql::Value>& values) mutable {
-    if (m >= messages.size()) return false;
-    MessageRow(messages[m++], values);
-    return true;
-  });
+  std::string ids[2];
+  WriteRows(db_, "tMessage", columns::Message(),
+            [&, m = std::size_t{0}](std::vector<sql::Value>& values) mutable {
+              if (m >= messages.size()) return false;
+              MessageRow(messages[m++], ids, values);
+              return true;
+            });
   if (options_.valueRows) {
     std::vector<generaltools::ValueRow> rows;
-    db_.BulkLoad("tValue", stmt::ValueColumns(),
+    WriteRows(db_, "tValue", columns::Value(),
                  PerMessageRows(
                      messages, rows,
                      [](const SwiftParsedMessage& m, std::vector<generaltools::ValueRow>& out) {
@@ -160,7 +174,8 @@ void ImportStore::InsertRows(std::span<SwiftParsedMessage> messages) {
   }
   if (options_.messageTree) {
     for (const SwiftParsedMessage& message : messages) {
-      const TreeRows tree = BuildTreeRows(message);
+      TreeRows tree;
+      AppendTreeRows(message, tree);
       StoreTreeRows(db_, tree);
     }
   }
@@ -192,14 +207,15 @@ void ImportStore::StoreMessages(std::span<SwiftParsedMessage> messages, const st
 void ImportStore::UpdateImportStatus(const std::string& importId, int status) {
   sql::Transaction transaction(db_.Connection());
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::UpdateImportStatus(), {status, importId});
+  link.CallNamed(sqltext::UpdateImportStatus(db_.GetDialect()), {{"status", status}, {"impId", importId}});
   transaction.Commit();
 }
 
 void ImportStore::UpdateImportCounts(const std::string& importId, int status, int messageCount, int errorCount) {
   sql::Transaction transaction(db_.Connection());
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::UpdateImportCounts(), {status, messageCount, errorCount, importId});
+  link.CallNamed(sqltext::UpdateImportCounts(db_.GetDialect()),
+                 {{"status", status}, {"msgCount", messageCount}, {"errCount", errorCount}, {"impId", importId}});
   transaction.Commit();
 }
 
@@ -211,31 +227,32 @@ void ImportStore::WriteImportDocument(const SwiftImport& import) {
 
 bool ImportStore::CountImportsByFile(const std::string& path) {
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::CountImportsByFile(), {path});
+  link.CallNamed(sqltext::CountImportsByFile(db_.GetDialect()), {{"file", path}});
   return link.Next() && link.Int("ENTRIES") > 0;
 }
 
 std::string ImportStore::FindImportByFile(const std::string& path) {
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::FindImportByFile(), {path});
+  link.CallNamed(sqltext::FindImportByFile(db_.GetDialect()), {{"file", path}});
   return link.Next() ? link.Text("IMPId") : std::string();
 }
 
 void ImportStore::DeleteImport(const std::string& importId) {
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::DeleteImport(db_.GetDialect()), {importId});
+  link.CallNamed(sqltext::DeleteImport(db_.GetDialect()), {{"impId", importId}});
 }
 
 std::string ImportStore::GetValidationText(std::int64_t validationId) {
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::GetValidationText(), {validationId});
+  link.CallNamed(sqltext::GetValidationText(db_.GetDialect()), {{"validationId", validationId}});
   return link.Next() ? link.Text("MessageText") : std::string();
 }
 
 void ImportStore::SetValidationResult(std::int64_t validationId, int code, const std::string& text) {
   sql::Transaction transaction(db_.Connection());
   sql::DBSpLink link(db_.Connection());
-  link.Call(stmt::SetValidationResult(), {code, text, validationId});
+  link.CallNamed(sqltext::SetValidationResult(db_.GetDialect()),
+                 {{"code", code}, {"text", text}, {"validationId", validationId}});
   transaction.Commit();
 }
 
@@ -248,14 +265,16 @@ int ImportStore::StoreReferences(std::span<const SwiftParsedMessage> messages) {
       std::string target;
       {
         sql::DBSpLink find(db_.Connection());
-        find.Call(stmt::FindReferenceTarget(), {text});
+        find.CallNamed(sqltext::SelectMessageByRefKey(db_.GetDialect()), {{"refKey", text}});
         if (!find.Next()) continue;
         target = find.Text("MSGId");
       }
       const std::string from = message.messageId.Text();
       sql::DBSpLink link(db_.Connection());
-      link.Call(stmt::DeleteReference(), {from, target});
-      link.Call(stmt::InsertReference(), {message.messageType, from, toType, target});
+      link.CallNamed(sqltext::DeleteReference(db_.GetDialect()), {{"fromId", from}, {"toId", target}});
+      sql::DBSpLink insert(db_.Connection());
+      insert.CallNamed(sqltext::InsertReference(db_.GetDialect()),
+                       {{"fromType", message.messageType}, {"fromId", from}, {"toType", toType}, {"toId", target}});
       ++stored;
     }
   }

@@ -31,11 +31,12 @@ CREATE TABLE tMessage (
   MSGTextBlock        CLOB,
   MSGTrailerBlock     VARCHAR2(2000),
   MSGLoadError        NUMBER(10),
-  MSGErrorText        VARCHAR2(4000),
+  MSGErrorText        CLOB,
   MSGMatchKey         VARCHAR2(4000),
   MSGRefKey           VARCHAR2(4000),
   MSGXmlText          CLOB,
-  MSGTimeStamp        TIMESTAMP
+  MSGTimeStamp        TIMESTAMP,
+  MSGSeqNo            NUMBER(10)
 );
 CREATE INDEX ixMessageImport ON tMessage (MSGIMPId);
 CREATE INDEX ixMessageMatchKey ON tMessage (MSGMatchKey);

@@ -30,11 +30,12 @@ CREATE TABLE IF NOT EXISTS tMessage (
   MSGTextBlock        TEXT,
   MSGTrailerBlock     VARCHAR(2000),
   MSGLoadError        INTEGER,
-  MSGErrorText        VARCHAR(4000),
+  MSGErrorText        TEXT,
   MSGMatchKey         VARCHAR(4000),
   MSGRefKey           VARCHAR(4000),
   MSGXmlText          TEXT,
-  MSGTimeStamp        TIMESTAMP
+  MSGTimeStamp        TIMESTAMP,
+  MSGSeqNo            INTEGER
 );
 CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId);
 -- Keys may be longer than a b-tree entry can hold; they are only compared for

@@ -29,11 +29,12 @@ CREATE TABLE IF NOT EXISTS tMessage (
   MSGTextBlock        TEXT,
   MSGTrailerBlock     VARCHAR(2000),
   MSGLoadError        INTEGER,
-  MSGErrorText        VARCHAR(4000),
+  MSGErrorText        TEXT,
   MSGMatchKey         VARCHAR(4000),
   MSGRefKey           VARCHAR(4000),
   MSGXmlText          TEXT,
-  MSGTimeStamp        DATETIME
+  MSGTimeStamp        DATETIME,
+  MSGSeqNo            INTEGER
 );
 CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId);
 CREATE INDEX IF NOT EXISTS ixMessageMatchKey ON tMessage (MSGMatchKey);

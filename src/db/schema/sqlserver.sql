@@ -33,11 +33,12 @@ IF OBJECT_ID(N'tMessage', N'U') IS NULL CREATE TABLE tMessage (
   MSGTextBlock        VARCHAR(MAX),
   MSGTrailerBlock     VARCHAR(2000),
   MSGLoadError        INT,
-  MSGErrorText        VARCHAR(4000),
+  MSGErrorText        VARCHAR(MAX),
   MSGMatchKey         VARCHAR(1700),
   MSGRefKey           VARCHAR(1700),
   MSGXmlText          VARCHAR(MAX),
-  MSGTimeStamp        DATETIME
+  MSGTimeStamp        DATETIME,
+  MSGSeqNo            INT
 );
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageImport') CREATE INDEX ixMessageImport ON tMessage (MSGIMPId);
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageMatchKey') CREATE INDEX ixMessageMatchKey ON tMessage (MSGMatchKey);
