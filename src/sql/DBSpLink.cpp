@@ -199,7 +199,8 @@ bool DBSpLink::Next() {
   try {
     state_->onRow = state_->statement->fetch();
     // A cursor's portion is used up: the next one.
-    if (!state_->onRow && !state_->cursor.empty() && state_->statement->execute(false)) {
+    if (!state_->onRow && !state_->cursor.empty()) {
+      state_->statement->execute(false);  // without data exchange it always answers false
       state_->onRow = state_->statement->fetch();
     }
   } catch (const std::exception& e) {

@@ -259,17 +259,31 @@ TEST_P(DatabaseTest, PreparedStatementReusedForManyRows) {
 }
 
 TEST_P(DatabaseTest, RowsComeOneAtATimeAndNestedQueriesWork) {
-  for (int i = 0; i < 300; ++i) Insert("r" + std::to_string(1000 + i), std::to_string(i), i);
-  sql::DBSpLink outer(db_->Connection());
-  outer.Call("SELECT id, num FROM " + table_ + " ORDER BY id");
-  int rows = 0;
-  while (outer.Next()) {
-    if (rows % 100 == 0) {
-      EXPECT_EQ(Body(outer.Text("id")), std::to_string(outer.Int("num")));
+  int made = 0;
+  std::string id, body;
+  db_->BulkLoad(table_, {"id", "body", "num"}, [&](std::vector<Value>& row) {
+    if (made == 1200) return false;
+    id = "r" + std::to_string(1000 + made);
+    body = std::to_string(made);
+    row = {Value(id), Value(body), Value(made++)};
+    return true;
+  });
+  // Plain and streamed (portions of a server-side cursor on PostgreSQL), each
+  // with a query of its own between the rows.
+  for (bool streaming : {false, true}) {
+    sql::DBSpLink outer(db_->Connection());
+    outer.SetStreaming(streaming);
+    outer.Call("SELECT id, num FROM " + table_ + " WHERE num >= :p1 ORDER BY id", {0});
+    int rows = 0;
+    while (outer.Next()) {
+      EXPECT_EQ(outer.Int("num"), rows);
+      if (rows % 250 == 0) {
+        EXPECT_EQ(Body(outer.Text("id")), std::to_string(outer.Int("num")));
+      }
+      ++rows;
     }
-    ++rows;
+    EXPECT_EQ(rows, 1200) << streaming;
   }
-  EXPECT_EQ(rows, 300);
   // A streamed result left half read does not block the next statement.
   {
     sql::DBSpLink streamed(db_->Connection());
@@ -280,7 +294,7 @@ TEST_P(DatabaseTest, RowsComeOneAtATimeAndNestedQueriesWork) {
     ASSERT_TRUE(streamed.Next());
     EXPECT_EQ(streamed.Text("id"), "r1001");
   }
-  EXPECT_EQ(Count(), 300);
+  EXPECT_EQ(Count(), 1200);
 }
 
 TEST_P(DatabaseTest, BulkLoadRoundTripsAwkwardValues) {
