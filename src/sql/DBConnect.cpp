@@ -45,6 +45,9 @@ void PrepareSession(SessionState& state, int timeoutSeconds) {
       break;
     }
     case BackendTarget::Kind::kPostgres:
+      // Server notices ("table does not exist, skipping") would go to standard error.
+      PQsetNoticeProcessor(static_cast<soci::postgresql_session_backend*>(state.session.get_backend())->conn_,
+                           [](void*, const char*) {}, nullptr);
       if (timeoutSeconds > 0) state.session << "SET statement_timeout = " + std::to_string(timeoutSeconds * 1000);
       break;
     case BackendTarget::Kind::kMySql:

@@ -137,7 +137,11 @@ bool DBInterface::TableExists(const std::string& table) {
                 {table});
       break;
     case Dialect::kPostgres:
-      link.Call("SELECT CASE WHEN to_regclass(:p1) IS NULL THEN NULL ELSE 1 END AS value", {table});
+      link.Call(
+          "SELECT 1 AS value FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+          " WHERE lower(c.relname) = lower(:p1) AND c.relkind IN ('r', 'p', 'v')"
+          " AND n.nspname = ANY (current_schemas(false))",
+          {table});
       break;
     default: link.Call("SELECT value=OBJECT_ID(:p1)", {table}); break;
   }

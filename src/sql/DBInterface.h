@@ -64,7 +64,7 @@ class DBInterface {
   bool CheckConstraints() const { return checkConstraints_; }
 
   // Jet, Oracle, MySQL: always true (as the program always answered).
-  // SQLite: sqlite_master; PostgreSQL: to_regclass; SQL Server and others:
+  // SQLite: sqlite_master; PostgreSQL: pg_class in the search path; SQL Server and others:
   // SELECT value=OBJECT_ID(:p1).
   bool TableExists(const std::string& table);
 

@@ -1,7 +1,5 @@
 #include "sql/DBSpLink.h"
 
-#include <soci/postgresql/soci-postgresql.h>
-
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -98,31 +96,23 @@ struct StatementState {
   bool withRows = false;
   bool ended = true;
   bool onRow = false;
-  bool streamed = false;
+  std::string cursor;  // PostgreSQL streaming: the server-side cursor the rows come from
   std::vector<std::string> columnNames;
   std::int64_t affected = -1;
 
-  // A streamed result must be read to its end before the connection can run
-  // anything else.
-  void Drain() {
-    if (!streamed) return;
-    try {
-      while (!ended && statement->fetch()) {
-      }
-    } catch (...) {
-    }
-    ended = true;
-    streamed = false;
-    session->rowsPending = false;
-  }
   ~StatementState() {
-    Drain();
     try {
       statement.reset();
+      if (!cursor.empty()) session->session << "CLOSE " + cursor;
     } catch (...) {
     }
   }
 };
+
+namespace {
+// Rows taken from a streaming cursor at a time.
+constexpr int kCursorRows = 500;
+}  // namespace
 
 DBSpLink::DBSpLink(DBConnect& connection) : connection_(connection) {}
 
@@ -157,35 +147,42 @@ void DBSpLink::Run(const std::string& statement, std::span<const NamedValue> par
   const bool stream = streaming_ && state->withRows && session.kind == BackendTarget::Kind::kPostgres;
   try {
     if (stream) {
-      // The PostgreSQL client takes single-row mode from the session when a
-      // statement is made.
-      auto* backend = static_cast<soci::postgresql_session_backend*>(session.session.get_backend());
-      backend->single_row_mode_ = true;
-      try {
-        state->statement = std::make_unique<soci::statement>(session.session);
-      } catch (...) {
-        backend->single_row_mode_ = false;
-        throw;
+      // Rows come in portions from a cursor that lives on the server (WITH
+      // HOLD: also outside a transaction), so neither the client's memory nor
+      // the connection is tied up: other statements may run between rows.
+      static unsigned cursorCount = 0;
+      const std::string cursor = "qv_rows_" + std::to_string(++cursorCount);
+      soci::statement declare(session.session);
+      for (const auto& p : params) {
+        state->bindings.Add(declare, std::string(p.name), p.value,
+                            p.value.kind() == Value::Kind::kInt ? Value::Kind::kInt : Value::Kind::kText);
       }
-      backend->single_row_mode_ = false;
+      declare.alloc();
+      declare.prepare("DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + statement);
+      declare.define_and_bind();
+      declare.execute(true);
+      state->cursor = cursor;
+      state->statement = std::make_unique<soci::statement>(session.session);
+      state->statement->exchange(soci::into(state->row));
+      state->statement->alloc();
+      state->statement->prepare("FETCH " + std::to_string(kCursorRows) + " FROM " + cursor);
     } else {
       state->statement = std::make_unique<soci::statement>(session.session);
+      for (const auto& p : params) {
+        state->bindings.Add(*state->statement, std::string(p.name), p.value,
+                            p.value.kind() == Value::Kind::kInt ? Value::Kind::kInt : Value::Kind::kText);
+      }
+      if (state->withRows) state->statement->exchange(soci::into(state->row));
+      state->statement->alloc();
+      state->statement->prepare(statement);
     }
-    for (const auto& p : params) {
-      state->bindings.Add(*state->statement, std::string(p.name), p.value,
-                          p.value.kind() == Value::Kind::kInt ? Value::Kind::kInt : Value::Kind::kText);
-    }
-    if (state->withRows) state->statement->exchange(soci::into(state->row));
-    state->statement->alloc();
-    state->statement->prepare(statement);
     state->statement->define_and_bind();
-    state->statement->execute(false);
     if (state->withRows) {
+      state->statement->execute(false);
       state->ended = false;
-      state->streamed = stream;
-      if (stream) session.rowsPending = true;
       for (std::size_t i = 0; i < state->row.size(); ++i) state->columnNames.push_back(state->row.get_properties(i).get_name());
     } else {
+      state->statement->execute(true);
       state->affected = state->statement->get_affected_rows();
     }
   } catch (const std::exception& e) {
@@ -201,6 +198,11 @@ bool DBSpLink::Next() {
   if (!state_ || state_->ended) return false;
   try {
     state_->onRow = state_->statement->fetch();
+    // A cursor's portion is used up: the next one.
+    if (!state_->onRow && !state_->cursor.empty()) {
+      state_->statement->execute(false);  // without data exchange it always answers false
+      state_->onRow = state_->statement->fetch();
+    }
   } catch (const std::exception& e) {
     state_->ended = true;
     state_->onRow = false;
@@ -208,13 +210,7 @@ bool DBSpLink::Next() {
     state_.reset();
     THROW_CALL_ERROR(statementText_, description);
   }
-  if (!state_->onRow) {
-    state_->ended = true;
-    if (state_->streamed) {
-      state_->streamed = false;
-      state_->session->rowsPending = false;
-    }
-  }
+  if (!state_->onRow) state_->ended = true;
   return state_->onRow;
 }
 

@@ -16,9 +16,9 @@
 //
 // Memory: SQLite hands rows over one at a time. The MariaDB client receives
 // a whole result before the first row. PostgreSQL does too, unless
-// SetStreaming(true) is called before Call(): then rows come from the server
-// one at a time, and no other statement may run on the connection until all
-// rows are read or the runner is destroyed (the destructor drains the rest).
+// SetStreaming(true) is called before Call(): then the rows come in portions
+// of 500 from a server-side cursor (closed by the destructor). Other
+// statements may run on the connection while rows are read, on every backend.
 //
 // Failures raise SException "Error in DBSpLink::Call('<statement>)'; <description>",
 // the description being the client library's message without bound values.

@@ -14,7 +14,6 @@ struct SessionState {
   soci::session session;
   BackendTarget::Kind kind = BackendTarget::Kind::kSqlite;
   int transactionDepth = 0;  // 1 while a Transaction runs (joined ones do not count)
-  bool rowsPending = false;  // a streamed PostgreSQL result is being read
 };
 
 // The client library's message of a failure, without the bound values that
