@@ -1,8 +1,9 @@
 -- Import database, PostgreSQL (9.5 or later).
 -- Run it in the database the connection string names, as the owner of the
--- tables; running it again changes nothing. The program sends single-byte
--- (Latin-1) texts: create the database with ENCODING 'LATIN1', or let the
--- server convert (the program sets client_encoding to LATIN1).
+-- tables; running it again changes nothing. The program's texts are single
+-- bytes (Latin-1): create the database with ENCODING 'LATIN1', or have the
+-- program's connections use client_encoding LATIN1 so that the server
+-- converts.
 
 CREATE TABLE IF NOT EXISTS tImport (
   IMPId        VARCHAR(64)   NOT NULL PRIMARY KEY,

@@ -1,8 +1,8 @@
 -- Import database, SQL Server 2016 SP1 or later.
--- Run it in the database the connection string names (each statement is a
--- batch of its own, as the program sends them; in sqlcmd or Management
--- Studio put GO after each statement or run it as one batch after removing the
--- trigger into a batch of its own). Running it again changes nothing.
+-- Run it in the database the connection string names, each statement as a
+-- batch of its own (CREATE TRIGGER must open its batch): in sqlcmd put GO on
+-- a line after the statement before the trigger and after the trigger.
+-- Running it again changes nothing.
 -- Use a Latin-1 collation (for example Latin1_General_CI_AS) for the
 -- database: the program's texts are single bytes. Nonclustered index keys
 -- hold at most 1700 bytes, which bounds the match and reference keys.
