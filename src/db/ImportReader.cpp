@@ -214,7 +214,7 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
     fromRows.timeStamp = message.timeStamp;
     fromRows.number = message.number;
     fromRows.xmlText = std::move(message.xmlText);
-    AddTreeFromRows(rows, TreeOrder::kByTable, fromRows);
+    AddTreeFromRows(rows, TreeOrder::kById, fromRows);
     return fromRows;
   }
   return message;

@@ -18,6 +18,7 @@
 #include "parser/ShippedMessages.h"
 #include "sql/DBInterface.h"
 #include "sql/DBSpLink.h"
+#include "xml/MessageXmlDocument.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(BatchDatabaseTest, ValidatesAStoredMessageAndWritesTheResultBack) {
   link.Call("SELECT ValidationId, ValidationCode, ValidationText FROM tValidation ORDER BY ValidationId");
   ASSERT_TRUE(link.Next());
   EXPECT_EQ(link.Int("ValidationCode"), 9);
-  EXPECT_EQ(link.Text("ValidationText").rfind("Error in message number: 1, line number: 3\r\nSyntax error", 0), 0u)
+  EXPECT_EQ(link.Text("ValidationText").rfind("Error in message number: 1, line number: 2\r\nSyntax error", 0), 0u)
       << link.Text("ValidationText");
   ASSERT_TRUE(link.Next());
   EXPECT_EQ(link.Int("ValidationCode"), 1);
@@ -150,7 +151,8 @@ TEST(BatchDatabaseTest, ARunKilledWhileStoringLeavesStatusThreeAndIntactRows) {
   EXPECT_EQ(counted, rows);
   const SwiftImport back = reader.LoadImport(id);
   ASSERT_EQ(back.messages.size(), static_cast<std::size_t>(rows));
-  EXPECT_NE(back.messages.back().xmlText.find("KILL" + std::to_string(rows - 1)), std::string::npos);
+  // The last stored message is the file's message number `rows`.
+  EXPECT_NE(MessageXmlText(back.messages.back()).find("KILL" + std::to_string(rows - 1) + "\""), std::string::npos);
 }
 
 }  // namespace

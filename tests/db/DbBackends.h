@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace dbtest {
 struct Backend {
   std::string name;
   std::string envVar;  // "" for SQLite
+  friend void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 };
 
 inline std::vector<Backend> Backends() { return {{"SQLite", ""}, {"MariaDB", "QV_TEST_MARIADB"}, {"PostgreSQL", "QV_TEST_POSTGRES"}}; }

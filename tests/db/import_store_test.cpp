@@ -31,6 +31,7 @@ std::string ThreeMessages() {
   std::vector<std::string> statement = parsertest::kMT940;
   statement[5] = ":86:/ORDP/JOHN O'NEIL/REMI/REF0000000000000";
   std::vector<std::string> faulty = parsertest::kMT103;
+  faulty[0] = ":20:REF0000000000099";
   faulty.erase(faulty.begin() + 1);
   return Message("103", parsertest::kMT103) + "\r\n" + Message("940", statement) + "\r\n" +
          Message("103", faulty) + "\r\n";
@@ -67,6 +68,7 @@ class ImportStoreTest : public ::testing::TestWithParam<dbtest::Backend> {
     testenv::WriteFile(path, text);
     SwiftParser parser;
     SwiftImport import;
+    import.fileName = path;
     EXPECT_EQ(parser.ParseFile(import, path), 0);
     return import;
   }
@@ -81,11 +83,12 @@ TEST_P(ImportStoreTest, StoresAndReadsBackAnImportWithAwkwardValues) {
   SwiftImport import = Parse(name, ThreeMessages());
   ASSERT_EQ(import.messages.size(), 3u);
   keys::MatchKeyDefinitions matchKeys;
-  ASSERT_TRUE(matchKeys.SetDefinition("MT103", "20§§(.+)"));
+  ASSERT_TRUE(matchKeys.SetDefinition("MT103", "20\xA7\xA7(.+)"));
   db::ImportStore store(*database_, db::StoreOptions{}, &matchKeys);
   store.SaveImport(import, true);
   const std::string id = import.importId.Text();
   EXPECT_EQ(import.status, 5);
+  EXPECT_EQ(import.messages[0].matchKey, "REF0000000000000");
 
   db::ImportReader reader(*database_);
   EXPECT_EQ(reader.CountMessages(id), 3);

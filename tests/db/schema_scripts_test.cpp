@@ -51,7 +51,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kTables = {
     {"tMessage",
      {"MSGId", "MSGIMPId", "MSGType", "MSGDesc", "MSGBasicHeaderBlock", "MSGApplHeaderBlock", "MSGUserHeaderBlock",
       "MSGTextBlock", "MSGTrailerBlock", "MSGLoadError", "MSGErrorText", "MSGMatchKey", "MSGRefKey", "MSGXmlText",
-      "MSGTimeStamp"}},
+      "MSGTimeStamp", "MSGSeqNo"}},
     {"tMsgRef", {"REFMsgTypeFrom", "REFMsgIDFrom", "REFMsgTypeTo", "REFMsgIDTo"}},
     {"tValue",
      {"VALId", "VALMSGId", "VALMsgType", "VALSeqKeyLevel1", "VALSeqId1", "VALSeqKeyLevel2", "VALSeqId2",
