@@ -19,10 +19,15 @@ namespace dbtest {
 struct Backend {
   std::string name;
   std::string envVar;  // "" for SQLite
+  bool bulk = true;    // bulk insert (COPY, LOAD DATA, one prepared insert per transaction)
   friend void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 };
 
-inline std::vector<Backend> Backends() { return {{"SQLite", ""}, {"MariaDB", "QV_TEST_MARIADB"}, {"PostgreSQL", "QV_TEST_POSTGRES"}}; }
+inline std::vector<Backend> Backends() {
+  return {{"SQLite", "", true},       {"SQLiteRowByRow", "", false},       {"MariaDB", "QV_TEST_MARIADB", true},
+          {"MariaDBRowByRow", "QV_TEST_MARIADB", false}, {"PostgreSQL", "QV_TEST_POSTGRES", true},
+          {"PostgreSQLRowByRow", "QV_TEST_POSTGRES", false}};
+}
 
 inline std::string BackendName(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
@@ -61,6 +66,7 @@ inline std::unique_ptr<sql::DBInterface> FreshDatabase(const Backend& backend, c
     }
   }
   db::EnsureSchema(*database);
+  database->SetBulkInsert(backend.bulk);
   return database;
 }
 

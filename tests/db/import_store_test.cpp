@@ -20,6 +20,7 @@
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
 #include "sql/DBSpLink.h"
+#include "import/ImportSink.h"
 
 namespace {
 
@@ -196,6 +197,42 @@ TEST_P(ImportStoreTest, AnImportStoredInChunksLoadsBackWholeAndInOrder) {
     EXPECT_EQ(m.number, i + 1);
     EXPECT_NE(m.xmlText.find("REF" + std::to_string(100000 + i)), std::string::npos) << i;
   }
+}
+
+TEST_P(ImportStoreTest, AFailedChunkStopsTheImportWithStatusFourAndKeepsTheChunksBefore) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += Message("103", parsertest::kMT103) + "\r\n";
+  const std::string path = folder_ + "/fails.fin";
+  testenv::WriteFile(path, text);
+  db::ImportStore store(*database_, db::StoreOptions{});
+  // The second chunk meets a table that is gone.
+  class DropAfterFirst : public ImportSink {
+   public:
+    explicit DropAfterFirst(sql::DBInterface& database) : database_(database) {}
+    Result Consume(SwiftImport&, const ImportChunk&) override {
+      if (++chunks_ == 1) {
+        sql::DBSpLink link(database_.Connection());
+        link.Call("DROP TABLE tValue");
+      }
+      return Result::kGoOn;
+    }
+
+   private:
+    sql::DBInterface& database_;
+    int chunks_ = 0;
+  } dropper(*database_);
+  db::DatabaseSink sink(store);
+  SwiftParser parser;
+  SwiftImport import;
+  ImportRun run;
+  run.sinks = {&sink, &dropper};
+  run.keepMessages = false;
+  EXPECT_EQ(parser.ParseFile(import, path, run), -1);
+  EXPECT_TRUE(sink.Failed());
+  EXPECT_EQ(sink.MessagesWritten(), 1000);
+  db::ImportReader reader(*database_);
+  EXPECT_EQ(reader.CountMessages(sink.ImportId()), 1000);
+  EXPECT_EQ(reader.LoadImport(sink.ImportId()).status, 4);
 }
 
 TEST_P(ImportStoreTest, LinksAndMessageTreesComeBack) {
