@@ -1,10 +1,12 @@
 #include "db/DatabaseSink.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "base/AppLog.h"
 #include "base/SException.h"
 #include "sql/DBInterface.h"
+#include "xml/ImportXmlDocument.h"
 
 namespace db {
 namespace {
@@ -20,6 +22,7 @@ void LogWritten(int processed) {
 void DatabaseSink::Begin(SwiftImport& /*import*/, const std::string& path) {
   path_ = path;
   importId_.clear();
+  document_.clear();
   processed_ = rejected_ = written_ = 0;
   failed_ = false;
 }
@@ -45,7 +48,7 @@ ImportSink::Result DatabaseSink::Consume(SwiftImport& import, const ImportChunk&
   const int count = static_cast<int>(messages.size());
   try {
     if (importId_.empty()) {
-      importId_ = store_.InsertImport(path_, kStatusSaving, processed_, rejected_);
+      importId_ = store_.InsertImport(path_, kStatusSaving, processed_, rejected_, false);
       import.importId = ObjectId(importId_);
     }
     store_.StoreMessages(messages, importId_, kStatusSaving, processed_, rejected_);
@@ -58,7 +61,9 @@ ImportSink::Result DatabaseSink::Consume(SwiftImport& import, const ImportChunk&
       first.messageCount = processed_;
       first.errorCount = rejected_;
       first.messages = std::move(messages);
-      store_.WriteImportDocument(first);
+      std::ostringstream document;
+      WriteImportXml(first, document);
+      document_ = std::move(document).str();
     }
   } catch (const SException& e) {
     MarkFailed(e.Text());
@@ -74,9 +79,11 @@ void DatabaseSink::Finish(SwiftImport& import, bool complete) {
   try {
     if (importId_.empty()) {
       // A file without messages still leaves its import row.
-      importId_ = store_.InsertImport(path_, kStatusSaving, import.messageCount, import.errorCount);
+      importId_ = store_.InsertImport(path_, kStatusSaving, import.messageCount, import.errorCount, false);
       import.importId = ObjectId(importId_);
     }
+    store_.WriteSourceFile(importId_, path_);
+    if (!document_.empty()) store_.WriteImportDocument(importId_, document_);
     store_.UpdateImportCounts(importId_, complete ? kStatusSaved : kStatusSaveError, import.messageCount,
                               import.errorCount);
   } catch (const SException& e) {

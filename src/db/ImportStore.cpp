@@ -117,7 +117,8 @@ ImportStore::ImportStore(sql::DBInterface& db, StoreOptions options, const keys:
                          const keys::ReferenceDefinitions* references)
     : db_(db), options_(options), matchKeys_(matchKeys), references_(references) {}
 
-std::string ImportStore::InsertImport(const std::string& path, int status, int messageCount, int errorCount) {
+std::string ImportStore::InsertImport(const std::string& path, int status, int messageCount, int errorCount,
+                                      bool withSourceFile) {
   const std::string id = ObjectId::New().Text();
   std::string fileName = path;
   // MySQL kept slashes in file names; the replacement stays so that stored
@@ -141,8 +142,12 @@ std::string ImportStore::InsertImport(const std::string& path, int status, int m
                                                              {"errCount", errorCount}});
     transaction.Commit();
   }
-  if (options_.keepSourceFile) db_.WriteLongText("tImport", "IMPOrgFile", "IMPId", id, ReadSourceFile(path));
+  if (withSourceFile) WriteSourceFile(id, path);
   return id;
+}
+
+void ImportStore::WriteSourceFile(const std::string& importId, const std::string& path) {
+  if (options_.keepSourceFile) db_.WriteLongText("tImport", "IMPOrgFile", "IMPId", importId, ReadSourceFile(path));
 }
 
 void ImportStore::PrepareMessage(SwiftParsedMessage& message, const std::string& importId, const std::string& now) {
@@ -222,7 +227,11 @@ void ImportStore::UpdateImportCounts(const std::string& importId, int status, in
 void ImportStore::WriteImportDocument(const SwiftImport& import) {
   std::ostringstream document;
   WriteImportXml(import, document);
-  db_.WriteLongText("tImport", "IMPXml", "IMPId", import.importId.Text(), document.view());
+  WriteImportDocument(import.importId.Text(), document.view());
+}
+
+void ImportStore::WriteImportDocument(const std::string& importId, std::string_view document) {
+  db_.WriteLongText("tImport", "IMPXml", "IMPId", importId, document);
 }
 
 bool ImportStore::CountImportsByFile(const std::string& path) {

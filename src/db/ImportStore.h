@@ -64,9 +64,13 @@ class ImportStore {
   const StoreOptions& Options() const { return options_; }
 
   // A new tImport row (its time stamp: now; its user: the login name); with
-  // keepSourceFile the file at `path` goes into IMPOrgFile (a file that cannot
-  // be read raises "Can't open file '%s' for reading."). Returns the new id.
-  std::string InsertImport(const std::string& path, int status, int messageCount, int errorCount);
+  // keepSourceFile (and withSourceFile) the file at `path` goes into
+  // IMPOrgFile. Returns the new id.
+  std::string InsertImport(const std::string& path, int status, int messageCount, int errorCount,
+                           bool withSourceFile = true);
+  // The message file at `path` into IMPOrgFile (keepSourceFile only); a file
+  // that cannot be read raises "Can't open file '%s' for reading.".
+  void WriteSourceFile(const std::string& importId, const std::string& path);
   // Stores one message in a transaction of its own; returns its new id.
   std::string InsertMessage(SwiftParsedMessage& message, const std::string& importId);
   // Stores the messages (see above); with status >= 0 the import's status and
@@ -78,6 +82,7 @@ class ImportStore {
   void UpdateImportCounts(const std::string& importId, int status, int messageCount, int errorCount);
   // The import document into IMPXml.
   void WriteImportDocument(const SwiftImport& import);
+  void WriteImportDocument(const std::string& importId, std::string_view document);
 
   bool CountImportsByFile(const std::string& path);
   std::string FindImportByFile(const std::string& path);  // "" when none

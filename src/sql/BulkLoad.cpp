@@ -2,6 +2,7 @@
 
 #include <soci/mysql/soci-mysql.h>
 #include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,7 +199,58 @@ std::int64_t LoadData(SessionState& session, const std::string& table, const std
   return rows;
 }
 
-// SQLite and ODBC: one prepared INSERT run per row.
+// SQLite: one statement prepared through the library itself, the values
+// bound where they lie (no copy), run per row. The general runner costs
+// several microseconds a row, and imports write millions of value rows.
+std::int64_t SqliteInserts(SessionState& session, const std::string& table, const std::vector<std::string>& columns,
+                           const RowProvider& next) {
+  using namespace sqlite_api;  // where the client library's header puts the sqlite3 interface
+  sqlite3* db = static_cast<soci::sqlite3_session_backend*>(session.session.get_backend())->conn_;
+  std::string placeholders;
+  for (std::size_t i = 0; i < columns.size(); ++i) placeholders += i ? ", ?" : "?";
+  const std::string statement = "INSERT INTO " + table + " (" + ColumnList(columns) + ") VALUES (" + placeholders + ")";
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_prepare_v2(db, statement.c_str(), static_cast<int>(statement.size()), &insert, nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db);
+    sqlite3_finalize(insert);
+    THROW_SEXCEPTION("Error in DBSpLink::Call('" + statement + ")'; " + message);
+  }
+  struct Finalize {
+    sqlite3_stmt* s;
+    ~Finalize() { sqlite3_finalize(s); }
+  } finalize{insert};
+  std::vector<Value> row;
+  std::int64_t rows = 0;
+  for (;;) {
+    row.clear();
+    if (!next(row)) break;
+    CheckRow(statement, row, columns.size(), rows);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int at = static_cast<int>(i) + 1;
+      const Value& v = row[i];
+      int rc = SQLITE_OK;
+      switch (v.kind()) {
+        case Value::Kind::kNull: rc = sqlite3_bind_null(insert, at); break;
+        case Value::Kind::kInt: rc = sqlite3_bind_int64(insert, at, v.number()); break;
+        case Value::Kind::kText:
+          rc = sqlite3_bind_text(insert, at, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC);
+          break;
+      }
+      if (rc != SQLITE_OK) THROW_SEXCEPTION("Error in DBSpLink::Call('" + statement + ")'; " + sqlite3_errmsg(db));
+    }
+    const int rc = sqlite3_step(insert);
+    if (rc != SQLITE_DONE) {
+      const std::string message = sqlite3_errmsg(db);
+      sqlite3_reset(insert);
+      THROW_SEXCEPTION("Error in DBSpLink::Call('" + statement + ")'; " + message);
+    }
+    sqlite3_reset(insert);
+    ++rows;
+  }
+  return rows;
+}
+
+// ODBC: one prepared INSERT run per row.
 std::int64_t Inserts(DBConnect& connection, const std::string& table, const std::vector<std::string>& columns,
                      const RowProvider& next) {
   std::string placeholders;
@@ -276,7 +328,7 @@ std::int64_t BulkLoad(DBConnect& connection, const std::string& table, const std
   switch (session.kind) {
     case BackendTarget::Kind::kPostgres: rows = CopyIn(session, table, columns, next); break;
     case BackendTarget::Kind::kMySql: rows = LoadData(session, table, columns, next); break;
-    case BackendTarget::Kind::kSqlite:
+    case BackendTarget::Kind::kSqlite: rows = SqliteInserts(session, table, columns, next); break;
     case BackendTarget::Kind::kOdbc: rows = Inserts(connection, table, columns, next); break;
   }
   transaction.Commit();

@@ -40,8 +40,15 @@ void PrepareSession(SessionState& state, int timeoutSeconds) {
     case BackendTarget::Kind::kSqlite: {
       // journal_mode answers with a row; reading it also proves the file is a database.
       std::string mode;
+      // Larger pages for a new file: message documents fill several 4 KB
+      // pages each, and every page is one write. An existing file keeps its size.
+      state.session << "PRAGMA page_size=16384";
       state.session << "PRAGMA journal_mode=WAL", soci::into(mode);
       state.session << "PRAGMA foreign_keys=ON";
+      // Imports write millions of index entries; the default 2 MB page cache
+      // would send most of them through the file system again and again.
+      state.session << "PRAGMA cache_size=-131072";
+      state.session << "PRAGMA synchronous=NORMAL";
       break;
     }
     case BackendTarget::Kind::kPostgres:

@@ -73,7 +73,7 @@ CREATE TABLE IF NOT EXISTS tValue (
   VALDescription  VARCHAR(1000),
   VALFromMsgLine  INTEGER,
   VALMatchType    INTEGER
-);
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS ixValueMessage ON tValue (VALMSGId);
 
 -- The message tree. Every sequence and field names its message, so deleting
