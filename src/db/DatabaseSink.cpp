@@ -23,7 +23,7 @@ void DatabaseSink::Begin(SwiftImport& /*import*/, const std::string& path) {
   path_ = path;
   importId_.clear();
   document_.clear();
-  processed_ = rejected_ = written_ = 0;
+  processed_ = rejected_ = written_ = chunks_ = 0;
   failed_ = false;
 }
 
@@ -70,6 +70,7 @@ ImportSink::Result DatabaseSink::Consume(SwiftImport& import, const ImportChunk&
     return Result::kStopImport;
   }
   written_ += count;
+  ++chunks_;
   LogWritten(processed_);
   return Result::kGoOn;
 }
@@ -90,7 +91,8 @@ void DatabaseSink::Finish(SwiftImport& import, bool complete) {
     MarkFailed(e.Text());
     return;
   }
-  if (complete) LogWritten(import.messageCount);
+  // Every chunk logged its line; a file without chunks logs its one write here.
+  if (complete && chunks_ == 0) LogWritten(import.messageCount);
 }
 
 }  // namespace db

@@ -45,6 +45,7 @@ class DatabaseSink : public ImportSink {
   int processed_ = 0;
   int rejected_ = 0;
   int written_ = 0;
+  int chunks_ = 0;
   bool failed_ = false;
 };
 

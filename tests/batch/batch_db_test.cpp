@@ -53,7 +53,10 @@ TEST(BatchDatabaseTest, StoresTheFileIntoTheEmbeddedDatabase) {
   testenv::WriteFile("db.fin", file);
   ASSERT_EQ(RunQuorvale("/AUTO:YES /FILE:db.fin /DB:YES /LOG:db.log"), 0);
   const std::string log = testenv::ReadFile("db.log");
-  EXPECT_NE(log.find("3 SWIFT messages written to database."), std::string::npos) << log;
+  // One write of three messages: the line comes once.
+  const std::size_t line = log.find("3 SWIFT messages written to database.");
+  EXPECT_NE(line, std::string::npos) << log;
+  EXPECT_EQ(log.find("SWIFT messages written to database.", line + 10), std::string::npos) << log;
 
   sql::DBInterface database = Open();
   ASSERT_TRUE(database.IsConnected());
