@@ -62,6 +62,8 @@ class ImportStore {
 
   sql::DBInterface& Database() { return db_; }
   const StoreOptions& Options() const { return options_; }
+  // Message references on or off (the database has a tMsgRef table or not).
+  void SetReferences(bool on) { options_.references = on; }
 
   // A new tImport row (its time stamp: now; its user: the login name); with
   // keepSourceFile (and withSourceFile) the file at `path` goes into

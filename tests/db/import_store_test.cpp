@@ -14,6 +14,7 @@
 #include "db/DbBackends.h"
 #include "db/ImportReader.h"
 #include "db/ImportStore.h"
+#include "db/SaveImports.h"
 #include "import/SwiftParser.h"
 #include "keys/MatchKeyDefinitions.h"
 #include "keys/ReferenceDefinitions.h"
@@ -163,6 +164,58 @@ TEST_P(ImportStoreTest, ReplacingDeletesTheEarlierImportWithEverythingHangingOnI
   store.SaveImport(second, true);
   EXPECT_NE(second.importId.Text(), old);
   EXPECT_EQ(db::ImportReader(*database_).CountMessages(second.importId.Text()), 3);
+}
+
+TEST_P(ImportStoreTest, SaveToDbAsksOnceThenReplacesTheEarlierImports) {
+  SwiftImport first = Parse("a.fin", ThreeMessages());
+  SwiftImport second = Parse("b.fin", ThreeMessages());
+  db::ImportStore store(*database_, db::StoreOptions{});
+  std::vector<std::string> questions;
+  std::vector<std::string> pages;
+  db::SaveHooks hooks;
+  bool answer = true;
+  hooks.confirm = [&](const std::string& caption, const std::string& text) {
+    questions.push_back(caption + "|" + text);
+    return answer;
+  };
+  hooks.pageText = [&](const std::string& text) { pages.push_back(text); };
+  // Nothing stored yet: no question.
+  ASSERT_TRUE(db::SaveImportsReplacing(store, {&first}, false, hooks));
+  EXPECT_TRUE(questions.empty());
+  const std::string oldId = first.importId.Text();
+
+  // Cancel changes nothing.
+  answer = false;
+  SwiftImport again = Parse("a.fin", ThreeMessages());
+  EXPECT_FALSE(db::SaveImportsReplacing(store, {&again, &second}, false, hooks));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "File allready loaded in database.|This import is allready loaded and will be deleted from "
+                          "database\n" + folder_ + "/a.fin\r\n");
+  EXPECT_EQ(store.FindImportByFile(folder_ + "/a.fin"), oldId);
+  EXPECT_FALSE(store.CountImportsByFile(folder_ + "/b.fin"));
+
+  // OK: the earlier import goes, both are stored with new ids.
+  answer = true;
+  pages.clear();
+  ASSERT_TRUE(db::SaveImportsReplacing(store, {&again, &second}, false, hooks));
+  EXPECT_NE(again.importId.Text(), oldId);
+  EXPECT_EQ(store.FindImportByFile(folder_ + "/a.fin"), again.importId.Text());
+  EXPECT_EQ(db::ImportReader(*database_).CountMessages(oldId), 0);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0], "Deleting old messages from import:\r\n" + folder_ + "/a.fin ...\r\n");
+  EXPECT_EQ(pages[3], "Saved to DB - Messages from File:\r\n" + folder_ + "/a.fin\r\n" + folder_ + "/b.fin\r\n");
+
+  // Both stored now: the plural question, listing both.
+  SwiftImport third = Parse("a.fin", ThreeMessages());
+  SwiftImport fourth = Parse("b.fin", ThreeMessages());
+  answer = false;
+  EXPECT_FALSE(db::SaveImportsReplacing(store, {&third, &fourth}, false, hooks));
+  EXPECT_EQ(questions.back(), "File allready loaded in database.|This imports are allready loaded and will be deleted "
+                              "from database\n" + folder_ + "/a.fin\r\n" + folder_ + "/b.fin\r\n");
+  // A batch run asks nobody.
+  const std::size_t asked = questions.size();
+  EXPECT_TRUE(db::SaveImportsReplacing(store, {&third}, true, hooks));
+  EXPECT_EQ(questions.size(), asked);
 }
 
 TEST_P(ImportStoreTest, AnImportStoredInChunksLoadsBackWholeAndInOrder) {

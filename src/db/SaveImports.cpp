@@ -1,0 +1,47 @@
+#include "db/SaveImports.h"
+
+#include "base/AppLog.h"
+#include "sql/DBInterface.h"
+
+namespace db {
+
+bool SaveImportsReplacing(ImportStore& store, const std::vector<SwiftImport*>& imports, bool batchMode,
+                          const SaveHooks& hooks) {
+  sql::DBInterface& database = store.Database();
+  database.Reconnect();
+  store.SetReferences(database.TableExists("tMsgRef"));
+
+  std::vector<bool> stored;
+  std::string paths;
+  int count = 0;
+  for (const SwiftImport* import : imports) {
+    stored.push_back(store.CountImportsByFile(import->fileName));
+    if (stored.back()) {
+      paths += import->fileName + "\r\n";
+      ++count;
+    }
+  }
+  if (!batchMode && count > 0 && hooks.confirm) {
+    const std::string text = std::string(count == 1 ? "This import is allready loaded and will be deleted from database\n"
+                                                    : "This imports are allready loaded and will be deleted from database\n") +
+                             paths;
+    if (!hooks.confirm(kAlreadyLoadedCaption, text)) return false;
+  }
+  for (std::size_t i = 0; i < imports.size(); ++i) {
+    if (!stored[i]) continue;
+    const std::string& path = imports[i]->fileName;
+    if (hooks.pageText) hooks.pageText("Deleting old messages from import:\r\n" + path + " ...\r\n");
+    store.DeleteImport(store.FindImportByFile(path));
+    AppLog::Instance().Write("Previous import deleted. (" + path + ")");
+  }
+  std::string saved;
+  for (SwiftImport* import : imports) {
+    if (hooks.pageText) hooks.pageText("Saving to DB - Messages from File:\r\n" + import->fileName + " ...\r\n");
+    store.SaveImport(*import, true, hooks.progress);
+    saved += import->fileName + "\r\n";
+  }
+  if (hooks.pageText) hooks.pageText("Saved to DB - Messages from File:\r\n" + saved);
+  return true;
+}
+
+}  // namespace db
