@@ -90,6 +90,8 @@ void Reserve(const std::string& importTag, SwiftImport& import) {
 
 SwiftImport LoadImport(std::istream& in) {
   xmlload::ImportDocumentCutter cutter(in);
+  xmlload::MessageScanner scanner;
+  cutter.UseScanner(&scanner);
   xmlload::MessageReader reader;
   SwiftImport import;
   std::shared_ptr<MessageStorage> storage;
@@ -97,11 +99,15 @@ SwiftImport LoadImport(std::istream& in) {
   pugi::xml_document document;
   while (cutter.Next(fragment)) {
     if (fragment.number == 1) Reserve(cutter.ImportTag(), import);
+    if (fragment.number % kMessagesPerStorage == 1) storage = std::make_shared<MessageStorage>();
+    if (fragment.scanned) {
+      import.AddMessage(reader.Build(scanner.Message(), storage));
+      continue;
+    }
     const std::string_view text(fragment.text, fragment.size);
     const pugi::xml_parse_result parsed =
         document.load_buffer_inplace(fragment.text, fragment.size, kParseFlags, pugi::encoding_utf8);
     if (!parsed) FailParse(parsed, LineOfOffset(text, parsed.offset, fragment.line), fragment.number);
-    if (fragment.number % kMessagesPerStorage == 1) storage = std::make_shared<MessageStorage>();
     const xmlload::Place place{text, fragment.line, fragment.number};
     import.AddMessage(reader.Read(document.document_element(), place, storage));
   }
