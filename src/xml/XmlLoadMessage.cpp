@@ -252,7 +252,8 @@ std::uint32_t MessageReader::BuildItem(SwiftParsedMessage& message, const Scanne
   const std::string_view* v = item.values;
   if (!item.field) {
     const std::uint32_t index =
-        message.NewSequence(Spec(v[S::kTag], v[S::kTagNo], v[S::kName], v[S::kDesc]), item.level);
+        message.NewSequence(
+        cache_.Spec(v[S::kTag], v[S::kTagNo], v[S::kName], v[S::kDesc]), item.level);
     for (std::uint32_t i = at + 1; i < item.end; i = scanned.items[i].end) {
       message.Attach(index, BuildItem(message, scanned, i));
     }
@@ -262,43 +263,18 @@ std::uint32_t MessageReader::BuildItem(SwiftParsedMessage& message, const Scanne
   for (std::uint32_t n = 0; n < item.lineCount; ++n) lineValues_.push_back(scanned.lines[item.firstLine + n].value);
   const std::uint32_t index = message.NewField(v[S::kQlf], item.fieldLine, lineValues_);
   tree::ItemRecord& record = message.MutableItem(index);
-  record.spec = Spec(v[S::kTag], v[S::kTagNo], std::string_view(), v[S::kDesc]);
+  record.spec = cache_.Spec(v[S::kTag], v[S::kTagNo], std::string_view(), v[S::kDesc]);
   record.level = static_cast<std::int16_t>(item.level);
   const std::uint32_t firstLine = record.first;
   for (std::uint32_t n = 0; n < item.lineCount; ++n) {
     const S::Line& line = scanned.lines[item.firstLine + n];
     for (std::uint32_t k = 0; k < line.attributeCount; ++k) {
       const S::Attribute& a = scanned.attributes[line.firstAttribute + k];
-      message.AddAttribute(firstLine + n, a.value, Label(a.description), generaltools::DataTypeCode(a.type),
+      message.AddAttribute(firstLine + n, a.value, cache_.Label(a.description), generaltools::DataTypeCode(a.type),
                            a.number);
     }
   }
   return index;
-}
-
-std::uint32_t MessageReader::Spec(std::string_view tag, std::string_view tagNo, std::string_view name,
-                                  std::string_view description) {
-  specKey_.clear();
-  for (const std::string_view part : {tag, tagNo, name, description}) {
-    specKey_ += part;
-    specKey_ += '\0';  // no value holds a NUL (the document has none)
-  }
-  const auto found = specs_.find(std::string_view(specKey_));
-  if (found != specs_.end()) return found->second;
-  const std::uint32_t spec =
-      ItemSpec::Intern({SharedText(tag), SharedText(tagNo), SharedText(name), SharedText(description), SharedText()});
-  // Bounded as the labels are.
-  if (specs_.size() < 65536) specs_.emplace(specKey_, spec);
-  return spec;
-}
-
-std::uint32_t MessageReader::Label(std::string_view description) {
-  const auto found = labels_.find(description);
-  if (found != labels_.end()) return found->second;
-  const std::uint32_t label = AttributeLabel::Intern({SharedText(description), SharedText()});
-  // Bounded: a document of endless distinct descriptions is not cached.
-  if (labels_.size() < 65536) labels_.emplace(std::string(description), label);
-  return label;
 }
 
 std::uint32_t MessageReader::ReadItem(SwiftParsedMessage& message, pugi::xml_node item, const Place& place,
@@ -312,7 +288,7 @@ std::uint32_t MessageReader::ReadItem(SwiftParsedMessage& message, pugi::xml_nod
   if (ValueOf(a[0]) == "1") return ReadField(message, item, place);
   const int level = Integer(item, a[5], place, kLevelMin, kLevelMax);
   const std::uint32_t index = message.NewSequence(
-      Spec(ValueOf(a[3]), ValueOf(a[4]), ValueOf(a[1]), ValueOf(a[2])),
+      cache_.Spec(ValueOf(a[3]), ValueOf(a[4]), ValueOf(a[1]), ValueOf(a[2])),
       level);
   for (pugi::xml_node child = item.child("msgItem"); child; child = child.next_sibling("msgItem")) {
     message.Attach(index, ReadItem(message, child, place, depth + 1));
@@ -342,7 +318,7 @@ std::uint32_t MessageReader::ReadField(SwiftParsedMessage& message, pugi::xml_no
   }
   const std::uint32_t index = message.NewField(ValueOf(a[1]), fieldLine, lineValues_);
   tree::ItemRecord& record = message.MutableItem(index);
-  record.spec = Spec(ValueOf(a[0]), ValueOf(a[3]), std::string_view(), ValueOf(a[2]));
+  record.spec = cache_.Spec(ValueOf(a[0]), ValueOf(a[3]), std::string_view(), ValueOf(a[2]));
   record.level = static_cast<std::int16_t>(level);
   const std::uint32_t firstLine = record.first;
 
@@ -353,7 +329,7 @@ std::uint32_t MessageReader::ReadField(SwiftParsedMessage& message, pugi::xml_no
       FindAttributes(attr, attrNames, v);
       const int number = Integer(attr, v[3], place, kLevelMin, kLevelMax);
       Integer(attr, v[4], place, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-      const std::uint32_t label = Label(ValueOf(v[1]));
+      const std::uint32_t label = cache_.Label(ValueOf(v[1]));
       message.AddAttribute(firstLine + static_cast<std::uint32_t>(n), ValueOf(v[0]), label,
                            generaltools::DataTypeCode(ValueOf(v[2])), number);
     }

@@ -72,20 +72,7 @@ class MessageReader {
   std::uint32_t ReadField(SwiftParsedMessage& message, pugi::xml_node item, const Place& place);
   std::uint32_t BuildItem(SwiftParsedMessage& message, const ScannedMessage& scanned, std::uint32_t at);
 
-  // Attribute descriptions already interned by this reader, so that the
-  // common ones cost one look-up.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
-  };
-  std::uint32_t Label(std::string_view description);
-  // Item specs already interned by this reader, by their texts.
-  std::uint32_t Spec(std::string_view tag, std::string_view tagNo, std::string_view name,
-                     std::string_view description);
-
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> labels_;
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> specs_;
-  std::string specKey_;
+  InternCache cache_;
   std::unique_ptr<tree::TreeBuffers> buffers_;
   std::vector<std::string_view> lineValues_;
   std::vector<pugi::xml_node> lineNodes_;

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "base/AsciiCase.h"
+#include "base/SharedText.h"
+#include "model/MessageTree.h"
 #include "xml/XmlLoadMessage.h"
 
 namespace xmlload {
@@ -234,6 +236,48 @@ bool SameStart(const char* p, const MessageScanner::Guess& guess) {
 
 }  // namespace
 
+void ScannedMessage::Move(const char* from, const char* to) {
+  auto move = [from, to](std::string_view& v) {
+    if (!v.empty()) v = std::string_view(to + (v.data() - from), v.size());
+  };
+  for (auto& v : values) move(v);
+  for (auto& header : headers) {
+    for (auto& v : header) move(v);
+  }
+  for (Item& item : items) {
+    for (auto& v : item.values) move(v);
+  }
+  for (Line& line : lines) move(line.value);
+  for (Attribute& a : attributes) {
+    move(a.value);
+    move(a.description);
+    move(a.type);
+  }
+}
+
+std::uint32_t InternCache::Spec(std::string_view tag, std::string_view tagNo, std::string_view name,
+                                std::string_view description) {
+  specKey_.clear();
+  for (const std::string_view part : {tag, tagNo, name, description}) {
+    specKey_ += part;
+    specKey_ += '\0';  // no value holds a NUL (the document has none)
+  }
+  const auto found = specs_.find(std::string_view(specKey_));
+  if (found != specs_.end()) return found->second;
+  const std::uint32_t spec =
+      ItemSpec::Intern({SharedText(tag), SharedText(tagNo), SharedText(name), SharedText(description), SharedText()});
+  if (specs_.size() < 65536) specs_.emplace(specKey_, spec);
+  return spec;
+}
+
+std::uint32_t InternCache::Label(std::string_view description) {
+  const auto found = labels_.find(description);
+  if (found != labels_.end()) return found->second;
+  const std::uint32_t label = AttributeLabel::Intern({SharedText(description), SharedText()});
+  if (labels_.size() < 65536) labels_.emplace(std::string(description), label);
+  return label;
+}
+
 std::string_view& MessageScanner::ValueOf(const Encoded& e) {
   switch (e.where) {
     case Encoded::kMessage:
@@ -350,29 +394,33 @@ MessageScanner::Result MessageScanner::Scan(char* begin, char* end, std::size_t*
     std::uint32_t encoded = 0;  // slots whose value holds an entity
     bool empty = false;
     for (;;) {
-      s.Blanks();
-      if (s.p == end) return Result::kMore;
-      if (*s.p == '>') {
-        ++s.p;
-        break;
-      }
-      if (*s.p == '/') {
-        if (s.p + 1 == end) return Result::kMore;
-        if (s.p[1] != '>') return Result::kOther;
-        s.p += 2;
-        empty = true;
-        break;
-      }
-      // Elements of a kind mostly list their attributes alike: the name at
-      // this place last time is tried first.
+      // Elements of a kind mostly list their attributes alike: what stood
+      // at this place last time (blanks, name, "=" and the quote) is tried
+      // first.
       int slot = -1;
+      char quote = 0;
       Guess* guess = ordinal < kGuesses ? &guesses_[group][ordinal] : nullptr;
-      ++ordinal;
-      if (guess != nullptr && guess->size > 0 && end - s.p > 16 && SameStart(s.p, *guess) &&
-          s.p[guess->size] == '=') {
+      if (guess != nullptr && guess->size > 0 && end - s.p > 16 && SameStart(s.p, *guess)) {
+        s.p += guess->size - 1;  // to the quote
+        s.lines += guess->lines;
         slot = guess->slot;
-        s.p += guess->size + 1;
+        quote = *s.p;
       } else {
+        char* const from = s.p;
+        const long linesBefore = s.lines;
+        s.Blanks();
+        if (s.p == end) return Result::kMore;
+        if (*s.p == '>') {
+          ++s.p;
+          break;
+        }
+        if (*s.p == '/') {
+          if (s.p + 1 == end) return Result::kMore;
+          if (s.p[1] != '>') return Result::kOther;
+          s.p += 2;
+          empty = true;
+          break;
+        }
         std::string_view attribute;
         if (!s.Name(&attribute)) return Result::kMore;
         if (attribute.empty()) return Result::kOther;
@@ -380,17 +428,20 @@ MessageScanner::Result MessageScanner::Scan(char* begin, char* end, std::size_t*
         if (s.p == end) return Result::kMore;
         if (*s.p != '=') return Result::kOther;
         ++s.p;
+        s.Blanks();
+        if (s.p == end) return Result::kMore;
+        quote = *s.p;
+        if (quote != '"' && quote != '\'') return Result::kOther;
         slot = table->Find(attribute);
         if (guess != nullptr) {
-          guess->size = attribute.size() <= sizeof guess->text ? static_cast<std::uint8_t>(attribute.size()) : 0;
-          std::memcpy(guess->text, attribute.data(), guess->size);
+          const auto length = static_cast<std::size_t>(s.p + 1 - from);
+          guess->size = length <= sizeof guess->text ? static_cast<std::uint8_t>(length) : 0;
+          std::memcpy(guess->text, from, guess->size);
+          guess->lines = static_cast<std::uint8_t>(s.lines - linesBefore);
           guess->slot = static_cast<std::int8_t>(slot);
         }
       }
-      s.Blanks();
-      if (s.p == end) return Result::kMore;
-      const char quote = *s.p;
-      if (quote != '"' && quote != '\'') return Result::kOther;
+      ++ordinal;
       char* const valueStart = ++s.p;
       bool entity = false;
       for (;;) {

@@ -18,10 +18,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace xmlload {
+
+// Item specs and attribute labels already interned, by their texts, so that
+// the common ones cost one look-up. Bounded: a document of endless distinct
+// texts is not cached.
+class InternCache {
+ public:
+  std::uint32_t Spec(std::string_view tag, std::string_view tagNo, std::string_view name,
+                     std::string_view description);
+  std::uint32_t Label(std::string_view description);
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> labels_;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> specs_;
+  std::string specKey_;
+};
 
 // The attribute values of one msg element and of its children, by slot (a
 // missing attribute is an empty value); numbers already read.
@@ -59,6 +82,9 @@ struct ScannedMessage {
   std::vector<Item> items;  // in document order, each before its children
   std::vector<Line> lines;
   std::vector<Attribute> attributes;
+
+  // Points the values of a message copied from `from` to `to`.
+  void Move(const char* from, const char* to);
 };
 
 class MessageScanner {
@@ -72,11 +98,15 @@ class MessageScanner {
   Result Scan(char* begin, char* end, std::size_t* size, long* lines);
 
   const ScannedMessage& Message() const { return message_; }
+  // Hands the message read last over, taking `other`'s tables for the next.
+  void Swap(ScannedMessage& other) { std::swap(message_, other); }
 
-  // An attribute name seen at a place of a tag, and its slot.
+  // What led to an attribute's value at a place of a tag (blanks, name,
+  // "=" and the opening quote), and the slot of the name.
   struct Guess {
     char text[16] = {};
-    std::uint8_t size = 0;  // 0: none (or too long)
+    std::uint8_t size = 0;   // 0: none (or too long)
+    std::uint8_t lines = 0;  // line feeds in the text
     std::int8_t slot = -1;
   };
 
@@ -95,6 +125,7 @@ class MessageScanner {
 
   ScannedMessage message_;
   std::vector<Encoded> encoded_;
+
   Guess guesses_[8][kGuesses];
 };
 

@@ -566,4 +566,34 @@ TEST(XmlImportLoader, MessagesAcrossThePiecesReadAlike) {
   }
 }
 
+// A long document is read ahead on a second thread: a message that does not
+// load still stops the load with its own reason, before a fault that comes
+// later in the document.
+TEST(XmlImportLoader, LongDocumentStopsAtItsFirstFault) {
+  std::string good;
+  for (int i = 0; i < 300; ++i) good += Msg(kEmptyHeaders);  // six lines each
+  const std::string bad = "<msg type=\"MT103\"><msgItem fld=\"1\" level=\"x\"/></msg>\n";
+  const struct {
+    const char* name;
+    std::string document;
+    std::string error;
+  } cases[] = {
+      {"BadMessage", InImport(good + bad + good),
+       "line 1804, message 301: the attribute level=\"x\" of the element <msgItem> is not a number."},
+      {"CutShort", kHead + "<import>\n" + good + "<msg type=\"MT103\">\n",
+       "the document ends at line 1805 inside message 301 (begun at line 1804): its end tag </msg> is missing."},
+      {"BadMessageThenCutShort", kHead + "<import>\n" + good + bad + good + "<msg type=\"MT103\">\n",
+       "line 1804, message 301: the attribute level=\"x\" of the element <msgItem> is not a number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadImportText(c.document);
+      ADD_FAILURE() << "loaded";
+    } catch (const SException& e) {
+      EXPECT_EQ(e.Message(), "Cannot load the XML document: " + c.error);
+    }
+  }
+}
+
 }  // namespace
