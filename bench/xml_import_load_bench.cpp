@@ -32,6 +32,7 @@
 #include "import/SwiftParser.h"
 #include "rules/GeneralTools.h"
 #include "xml/XmlImportLoader.h"
+#include "xml/XmlLoadScan.h"
 #include "xml/XmlLoadStream.h"
 
 namespace {
@@ -228,12 +229,15 @@ int MeasureLoad(const std::string& document, const bench::Figures& reference, in
   const long rssBefore = bench::PeakRssKb();
   bench::ResultCheck check(true, reference);
   bench::Timings wall;
+  bench::Timings cpu;  // of the process: both threads of a load that reads ahead
   long peakKb = 0;
   std::size_t messages = 0;
   for (int run = 0; run <= runs; ++run) {
     const auto start = bench::Clock::now();
+    const double cpuStart = bench::CpuSeconds();
     const SwiftImport import = LoadImportXmlFile(document);
     const double seconds = bench::SecondsSince(start);
+    (run == 0 ? cpu.cold : cpu.warm.emplace_back()) = bench::CpuSeconds() - cpuStart;
     if (run == 0) peakKb = bench::PeakRssKb();
     const std::string what = run == 0 ? "cold load" : "warm load " + std::to_string(run);
     if (!check.Check(what.c_str(), Describe(import))) return 1;
@@ -241,33 +245,40 @@ int MeasureLoad(const std::string& document, const bench::Figures& reference, in
     (run == 0 ? wall.cold : wall.warm.emplace_back()) = seconds;
   }
   const auto n = static_cast<double>(messages);
-  std::printf("load: cold (first load in this process): %.3f s, %.0f messages/s\n", wall.cold, n / wall.cold);
+  std::printf("load: cold (first load in this process): %.3f s, %.0f messages/s (cpu %.3f s)\n", wall.cold,
+              n / wall.cold, cpu.cold);
   if (!wall.warm.empty()) {
     std::printf("load: warm (%zu runs): best %.3f s, %.0f messages/s (%.2f us per message); median %.3f s, %.0f "
-                "messages/s\n",
+                "messages/s; cpu best %.3f s\n",
                 wall.warm.size(), wall.Best(), n / wall.Best(), wall.Best() * 1e6 / n, wall.Median(),
-                n / wall.Median());
+                n / wall.Median(), cpu.Best());
   }
   std::printf("load: peak RSS %.1f MB after the cold load with %zu messages held (%.1f MB before)\n",
               peakKb / 1024.0, messages, rssBefore / 1024.0);
 
-  // Where the time goes: cutting the messages out alone, then with each one
-  // parsed by pugixml (no model built).
-  for (const bool parse : {false, true}) {
+  // Where the time goes: cutting the messages out alone, with each one
+  // parsed by pugixml, and read by the load's own scan (no model built, one
+  // thread).
+  enum Mode { kCut, kPugixml, kScan };
+  for (const Mode mode : {kCut, kPugixml, kScan}) {
     std::ifstream in(document, std::ios::binary);
     const auto start = bench::Clock::now();
     xmlload::ImportDocumentCutter cutter(in);
+    xmlload::MessageScanner scanner;
+    if (mode == kScan) cutter.UseScanner(&scanner);
     xmlload::MessageFragment fragment;
     pugi::xml_document dom;
     std::size_t cut = 0;
     while (cutter.Next(fragment)) {
       ++cut;
-      if (parse) dom.load_buffer_inplace(fragment.text, fragment.size, pugi::parse_escapes, pugi::encoding_utf8);
+      if (mode == kPugixml) {
+        dom.load_buffer_inplace(fragment.text, fragment.size, pugi::parse_escapes, pugi::encoding_utf8);
+      }
     }
     const double seconds = bench::SecondsSince(start);
     if (cut != messages) return 1;
-    std::printf("load: of which %s: %.3f s, %.0f messages/s\n", parse ? "cutting and parsing (pugixml)" : "cutting",
-                seconds, n / seconds);
+    const char* what = mode == kCut ? "cutting" : mode == kPugixml ? "cutting and parsing (pugixml)" : "scanning";
+    std::printf("load: of which %s: %.3f s, %.0f messages/s\n", what, seconds, n / seconds);
   }
   return 0;
 }

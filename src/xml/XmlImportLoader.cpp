@@ -1,18 +1,26 @@
 #include "xml/XmlImportLoader.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <mutex>
 #include <streambuf>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "base/SException.h"
 #include "xml/XmlLoadMessage.h"
+#include "xml/XmlLoadScan.h"
 #include "xml/XmlLoadStream.h"
 
 namespace {
@@ -88,22 +96,190 @@ void Reserve(const std::string& importTag, SwiftImport& import) {
   if (count > 0) import.messages.reserve(static_cast<std::size_t>(std::min(count, kMostReserved)));
 }
 
+// Messages read (cut and scanned) on a second thread while this one builds
+// them. A batch holds copies of its messages' texts, so the reader's piece
+// may move on; batches go round between a free and a full queue, which bounds
+// the memory to kBatches of them.
+class ReadAhead {
+ public:
+  struct Entry {
+    std::size_t scanned;  // index into Batch::scanned, or kCut: a cut text for pugixml
+    std::size_t offset;   // of its text in Batch::text
+    std::size_t size;
+    long line;
+    int number;
+  };
+  static constexpr std::size_t kCut = static_cast<std::size_t>(-1);
+  struct Batch {
+    std::vector<xmlload::ScannedMessage> scanned;  // kept between rounds for their room
+    std::size_t used = 0;
+    std::vector<Entry> entries;
+    std::string text;
+    bool last = false;
+    std::exception_ptr error;  // what ended the reading, after the entries
+  };
+
+  ReadAhead(xmlload::ImportDocumentCutter& cutter, xmlload::MessageScanner& scanner)
+      : cutter_(cutter), scanner_(scanner) {
+    for (auto& batch : batches_) {
+      batch = std::make_unique<Batch>();
+      batch->text.reserve(kBatchText);
+      free_.push_back(batch.get());
+    }
+    try {
+      thread_ = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the caller reads on alone.
+    }
+  }
+  ~ReadAhead() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  bool Started() const { return thread_.joinable(); }
+
+  // The next batch in document order; waits for it.
+  Batch* Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !full_.empty(); });
+    Batch* batch = full_.front();
+    full_.pop_front();
+    return batch;
+  }
+  void Done(Batch* batch) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(batch);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  static constexpr int kBatches = 4;
+  static constexpr std::size_t kBatchMessages = 256;
+  static constexpr std::size_t kBatchText = std::size_t{2} << 20;
+
+  Batch* TakeFree() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+    if (stop_) return nullptr;
+    Batch* batch = free_.front();
+    free_.pop_front();
+    batch->used = 0;
+    batch->entries.clear();
+    batch->text.clear();
+    batch->last = false;
+    batch->error = nullptr;
+    return batch;
+  }
+  void Push(Batch* batch) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      full_.push_back(batch);
+    }
+    changed_.notify_all();
+  }
+
+  void Read() {
+    Batch* batch = TakeFree();
+    if (batch == nullptr) return;
+    try {
+      xmlload::MessageFragment fragment;
+      while (cutter_.Next(fragment)) {
+        if (!batch->entries.empty() && (batch->entries.size() == kBatchMessages ||
+                                        batch->text.size() + fragment.size > batch->text.capacity())) {
+          Push(batch);
+          if ((batch = TakeFree()) == nullptr) return;
+        }
+        // An empty batch may grow for a long message; nothing views it yet.
+        if (batch->text.capacity() < fragment.size) batch->text.reserve(fragment.size);
+        const std::size_t offset = batch->text.size();
+        batch->text.append(fragment.text, fragment.size);
+        Entry entry{kCut, offset, fragment.size, fragment.line, fragment.number};
+        if (fragment.scanned) {
+          if (batch->used == batch->scanned.size()) batch->scanned.emplace_back();
+          xmlload::ScannedMessage& scanned = batch->scanned[batch->used];
+          scanner_.Swap(scanned);
+          scanned.Move(fragment.text, batch->text.data() + offset);
+          entry.scanned = batch->used++;
+        }
+        batch->entries.push_back(entry);
+      }
+    } catch (...) {
+      batch->error = std::current_exception();
+    }
+    batch->last = true;
+    Push(batch);
+  }
+
+  xmlload::ImportDocumentCutter& cutter_;
+  xmlload::MessageScanner& scanner_;
+  std::unique_ptr<Batch> batches_[kBatches];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch*> free_;
+  std::deque<Batch*> full_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Small documents are read on the calling thread alone; one of more messages
+// than this reads the rest ahead on a second thread where there is a core for it.
+constexpr int kMessagesBeforeReadAhead = 128;
+
 SwiftImport LoadImport(std::istream& in) {
   xmlload::ImportDocumentCutter cutter(in);
+  xmlload::MessageScanner scanner;
+  cutter.UseScanner(&scanner);
   xmlload::MessageReader reader;
   SwiftImport import;
   std::shared_ptr<MessageStorage> storage;
-  xmlload::MessageFragment fragment;
   pugi::xml_document document;
-  while (cutter.Next(fragment)) {
-    if (fragment.number == 1) Reserve(cutter.ImportTag(), import);
-    const std::string_view text(fragment.text, fragment.size);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(fragment.text, fragment.size, kParseFlags, pugi::encoding_utf8);
-    if (!parsed) FailParse(parsed, LineOfOffset(text, parsed.offset, fragment.line), fragment.number);
-    if (fragment.number % kMessagesPerStorage == 1) storage = std::make_shared<MessageStorage>();
-    const xmlload::Place place{text, fragment.line, fragment.number};
+  auto add = [&](const xmlload::ScannedMessage* scanned, char* text, std::size_t size, long line, int number) {
+    if (number % kMessagesPerStorage == 1) storage = std::make_shared<MessageStorage>();
+    if (scanned != nullptr) {
+      import.AddMessage(reader.Build(*scanned, storage));
+      return;
+    }
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(text, size, kParseFlags, pugi::encoding_utf8);
+    if (!parsed) FailParse(parsed, LineOfOffset(std::string_view(text, size), parsed.offset, line), number);
+    const xmlload::Place place{std::string_view(text, size), line, number};
     import.AddMessage(reader.Read(document.document_element(), place, storage));
+  };
+
+  xmlload::MessageFragment fragment;
+  bool more = true;
+  while (more && (more = cutter.Next(fragment))) {
+    if (fragment.number == 1) Reserve(cutter.ImportTag(), import);
+    add(fragment.scanned ? &scanner.Message() : nullptr, fragment.text, fragment.size, fragment.line,
+        fragment.number);
+    if (fragment.number == kMessagesBeforeReadAhead && std::thread::hardware_concurrency() > 1) break;
+  }
+  if (more) {
+    ReadAhead ahead(cutter, scanner);
+    while (!ahead.Started() && cutter.Next(fragment)) {
+      add(fragment.scanned ? &scanner.Message() : nullptr, fragment.text, fragment.size, fragment.line,
+          fragment.number);
+    }
+    for (bool last = !ahead.Started(); !last;) {
+      ReadAhead::Batch* batch = ahead.Next();
+      for (const ReadAhead::Entry& e : batch->entries) {
+        add(e.scanned == ReadAhead::kCut ? nullptr : &batch->scanned[e.scanned], batch->text.data() + e.offset,
+            e.size, e.line, e.number);
+      }
+      last = batch->last;
+      const std::exception_ptr error = batch->error;
+      ahead.Done(batch);
+      if (error) std::rethrow_exception(error);
+    }
   }
   document.reset();
 

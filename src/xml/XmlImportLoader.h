@@ -9,7 +9,11 @@
 //
 // An import document is read in pieces and parsed message by message
 // (XmlLoadStream.h), so its size is bounded by the model it fills, not by a
-// DOM of the whole text.
+// DOM of the whole text. Messages in the plain form this system writes are
+// read by a quick scan (XmlLoadScan.h), any other through pugixml. Past its
+// first 128 messages, a document is read and scanned ahead on a second thread
+// (where there is a second core) while the calling thread builds the
+// messages, in document order; a fault stops the load as it would alone.
 //
 // Failures raise SException ("Cannot load the XML document: " and what, with
 // the line and, inside a message, its number): a document that is not XML,
@@ -19,7 +23,7 @@
 // when memory runs out. Nothing is returned then. A missing attribute reads
 // as empty text or 0, a missing header element as empty header values.
 //
-// Thread-safe: no shared state.
+// Thread-safe: no shared state; the reading thread ends before a call returns.
 #pragma once
 
 #include <istream>

@@ -49,8 +49,27 @@ std::string_view ValueOf(pugi::xml_attribute attribute) { return attribute.value
 
 int Integer(pugi::xml_node element, pugi::xml_attribute attribute, const Place& place, long min, long max) {
   const std::string_view text = attribute.value();
+  int value = 0;
+  const Decimal read = ReadDecimal(text, min, max, &value);
+  if (read != Decimal::kNumber) {
+    Fail(place, element,
+         "the attribute " + std::string(attribute.name()) + "=\"" + std::string(text) + "\" of the element <" +
+             element.name() + "> is " + (read == Decimal::kOutOfRange ? "out of range." : "not a number."));
+  }
+  return value;
+}
+
+constexpr long kLevelMin = std::numeric_limits<std::int16_t>::min();
+constexpr long kLevelMax = std::numeric_limits<std::int16_t>::max();
+
+}  // namespace
+
+Decimal ReadDecimal(std::string_view text, long min, long max, int* result) {
   std::size_t at = text.find_first_not_of(" \t\r\n");
-  if (at == std::string_view::npos) return 0;  // missing or empty
+  if (at == std::string_view::npos) {  // missing or empty
+    *result = 0;
+    return Decimal::kNumber;
+  }
   bool negative = false;
   if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
   long value = 0;
@@ -61,19 +80,12 @@ int Integer(pugi::xml_node element, pugi::xml_attribute attribute, const Place& 
     if (value > std::numeric_limits<int>::max() + 1L) inRange = false, value = std::numeric_limits<int>::max() + 1L;
   }
   const bool number = at > digits && text.find_first_not_of(" \t\r\n", at) == std::string_view::npos;
+  if (!number) return Decimal::kNotANumber;
   if (negative) value = -value;
-  if (!number || !inRange || value < min || value > max) {
-    Fail(place, element,
-         "the attribute " + std::string(attribute.name()) + "=\"" + std::string(text) + "\" of the element <" +
-             element.name() + "> is " + (number ? "out of range." : "not a number."));
-  }
-  return static_cast<int>(value);
+  if (!inRange || value < min || value > max) return Decimal::kOutOfRange;
+  *result = static_cast<int>(value);
+  return Decimal::kNumber;
 }
-
-constexpr long kLevelMin = std::numeric_limits<std::int16_t>::min();
-constexpr long kLevelMax = std::numeric_limits<std::int16_t>::max();
-
-}  // namespace
 
 std::string Where(const Place& place, pugi::xml_node node) {
   long line = place.firstLine;
@@ -98,77 +110,78 @@ int ReadInteger(pugi::xml_node element, std::string_view name, const Place& plac
   return Integer(element, FindAttribute(element, name), place, min, max);
 }
 
-SwiftParsedMessage MessageReader::Read(pugi::xml_node msg, const Place& place,
-                                       const std::shared_ptr<MessageStorage>& storage) {
-  SwiftParsedMessage message;
-  {
-    static constexpr std::string_view names[] = {"type", "descr", "matchKey", "loadErr", "errText"};
-    pugi::xml_attribute a[5];
-    FindAttributes(msg, names, a);
-    message.messageType = ValueOf(a[0]);
-    message.description = SharedText(ValueOf(a[1]));
-    message.matchKey = ValueOf(a[2]);
-    message.loadError = Integer(msg, a[3], place, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    message.errorText = ValueOf(a[4]);
-  }
+namespace {
 
+// The header elements and the attributes each one reads, in the order of the
+// scanner's slots (XmlLoadScan.h).
+constexpr const char* kHeaderElements[ScannedMessage::kHeaders] = {"basicHeader", "applHeader", "userHeader",
+                                                                   "trailer"};
+constexpr std::string_view kBasicNames[] = {"appIdentif", "blkIdentif", "ltIdentif",
+                                            "seqNum",     "serviceIdentif", "sessionNum"};
+constexpr std::string_view kApplicationNames[] = {"blkIdentif", "delivMonitoring", "inOutIdentif", "inpTime",
+                                                  "msgPrio",    "msgType",         "mir",          "obsPeriod",
+                                                  "outpDate",   "outpTime",        "receiversAddr"};
+constexpr std::string_view kUserNames[] = {"tag103", "tag108", "tag113", "tag115", "tag119"};
+constexpr std::string_view kTrailerNames[] = {"chk", "dlm", "mac", "mrf", "pac", "pde", "pdm", "sys", "tng"};
+
+using HeaderValues = std::string_view[ScannedMessage::kHeaders][ScannedMessage::kHeaderSlots];
+
+template <std::size_t N>
+void HeaderFrom(pugi::xml_node msg, int header, const std::string_view (&names)[N], HeaderValues& values) {
+  const pugi::xml_node e = msg.child(kHeaderElements[header]);
+  if (!e) return;
+  pugi::xml_attribute a[N];
+  FindAttributes(e, names, a);
+  for (std::size_t i = 0; i < N; ++i) values[header][i] = ValueOf(a[i]);
+}
+
+void SetHeaders(SwiftParsedMessage& message, const HeaderValues& h, const std::shared_ptr<MessageStorage>& storage) {
   BasicHeaderRecord basic;
-  if (const pugi::xml_node e = msg.child("basicHeader")) {
-    static constexpr std::string_view names[] = {"appIdentif", "blkIdentif",     "ltIdentif",
-                                                 "seqNum",     "serviceIdentif", "sessionNum"};
-    pugi::xml_attribute a[6];
-    FindAttributes(e, names, a);
-    basic.applicationIdentifier = ValueOf(a[0]);
-    basic.blockIdentifier = ValueOf(a[1]);
-    basic.ltAddress = ValueOf(a[2]);
-    basic.sequenceNumber = ValueOf(a[3]);
-    basic.serviceIdentifier = ValueOf(a[4]);
-    basic.sessionNumber = ValueOf(a[5]);
+  {
+    const auto& v = h[ScannedMessage::kBasic];
+    basic.applicationIdentifier = v[0];
+    basic.blockIdentifier = v[1];
+    basic.ltAddress = v[2];
+    basic.sequenceNumber = v[3];
+    basic.serviceIdentifier = v[4];
+    basic.sessionNumber = v[5];
   }
   ApplicationHeaderRecord application;
-  if (const pugi::xml_node e = msg.child("applHeader")) {
-    static constexpr std::string_view names[] = {"blkIdentif", "delivMonitoring", "inOutIdentif", "inpTime",
-                                                 "msgPrio",    "msgType",         "mir",          "obsPeriod",
-                                                 "outpDate",   "outpTime",        "receiversAddr"};
-    pugi::xml_attribute a[11];
-    FindAttributes(e, names, a);
-    application.blockIdentifier = ValueOf(a[0]);
-    application.deliveryMonitoring = ValueOf(a[1]);
-    application.inputOutputIdentifier = ValueOf(a[2]);
-    application.inputTime = ValueOf(a[3]);
-    application.messagePriority = ValueOf(a[4]);
-    application.messageType = ValueOf(a[5]);
-    application.mir = ValueOf(a[6]);
-    application.obsolescencePeriod = ValueOf(a[7]);
-    application.outputDate = ValueOf(a[8]);
-    application.outputTime = ValueOf(a[9]);
-    application.receiversAddress = ValueOf(a[10]);
+  {
+    const auto& v = h[ScannedMessage::kApplication];
+    application.blockIdentifier = v[0];
+    application.deliveryMonitoring = v[1];
+    application.inputOutputIdentifier = v[2];
+    application.inputTime = v[3];
+    application.messagePriority = v[4];
+    application.messageType = v[5];
+    application.mir = v[6];
+    application.obsolescencePeriod = v[7];
+    application.outputDate = v[8];
+    application.outputTime = v[9];
+    application.receiversAddress = v[10];
   }
   UserHeaderRecord user;
-  if (const pugi::xml_node e = msg.child("userHeader")) {
-    static constexpr std::string_view names[] = {"tag103", "tag108", "tag113", "tag115", "tag119"};
-    pugi::xml_attribute a[5];
-    FindAttributes(e, names, a);
-    user.serviceIdentifier = ValueOf(a[0]);
-    user.messageUserReference = ValueOf(a[1]);
-    user.bankingPriority = ValueOf(a[2]);
-    user.addresseeInformation = ValueOf(a[3]);
-    user.validationFlag = ValueOf(a[4]);
+  {
+    const auto& v = h[ScannedMessage::kUser];
+    user.serviceIdentifier = v[0];
+    user.messageUserReference = v[1];
+    user.bankingPriority = v[2];
+    user.addresseeInformation = v[3];
+    user.validationFlag = v[4];
   }
   TrailerRecord trailer;
-  if (const pugi::xml_node e = msg.child("trailer")) {
-    static constexpr std::string_view names[] = {"chk", "dlm", "mac", "mrf", "pac", "pde", "pdm", "sys", "tng"};
-    pugi::xml_attribute a[9];
-    FindAttributes(e, names, a);
-    trailer.chk = ValueOf(a[0]);
-    trailer.dlm = ValueOf(a[1]);
-    trailer.mac = ValueOf(a[2]);
-    trailer.mrf = ValueOf(a[3]);
-    trailer.pac = ValueOf(a[4]);
-    trailer.pde = ValueOf(a[5]);
-    trailer.pdm = ValueOf(a[6]);
-    trailer.sys = ValueOf(a[7]);
-    trailer.tng = ValueOf(a[8]);
+  {
+    const auto& v = h[ScannedMessage::kTrailer];
+    trailer.chk = v[0];
+    trailer.dlm = v[1];
+    trailer.mac = v[2];
+    trailer.mrf = v[3];
+    trailer.pac = v[4];
+    trailer.pde = v[5];
+    trailer.pdm = v[6];
+    trailer.sys = v[7];
+    trailer.tng = v[8];
   }
 
   // The header values live in block texts that cut back to them; there is
@@ -182,6 +195,36 @@ SwiftParsedMessage MessageReader::Read(pugi::xml_node msg, const Place& place,
   } else {
     message.SetBlockTexts(texts[0], texts[1], texts[2], std::string_view(), texts[3]);
   }
+}
+
+void SetValues(SwiftParsedMessage& message, const std::string_view (&v)[ScannedMessage::kMessageSlots],
+               int loadError) {
+  message.messageType = v[ScannedMessage::kType];
+  message.description = SharedText(v[ScannedMessage::kDescr]);
+  message.matchKey = v[ScannedMessage::kMatchKey];
+  message.loadError = loadError;
+  message.errorText = v[ScannedMessage::kErrText];
+}
+
+}  // namespace
+
+SwiftParsedMessage MessageReader::Read(pugi::xml_node msg, const Place& place,
+                                       const std::shared_ptr<MessageStorage>& storage) {
+  SwiftParsedMessage message;
+  {
+    static constexpr std::string_view names[] = {"type", "descr", "matchKey", "loadErr", "errText"};
+    pugi::xml_attribute a[5];
+    FindAttributes(msg, names, a);
+    const std::string_view values[] = {ValueOf(a[0]), ValueOf(a[1]), ValueOf(a[2]), ValueOf(a[3]), ValueOf(a[4])};
+    SetValues(message, values,
+              Integer(msg, a[3], place, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  HeaderValues headers = {};
+  HeaderFrom(msg, ScannedMessage::kBasic, kBasicNames, headers);
+  HeaderFrom(msg, ScannedMessage::kApplication, kApplicationNames, headers);
+  HeaderFrom(msg, ScannedMessage::kUser, kUserNames, headers);
+  HeaderFrom(msg, ScannedMessage::kTrailer, kTrailerNames, headers);
+  SetHeaders(message, headers, storage);
 
   message.UseBuffers(std::move(buffers_));
   for (pugi::xml_node item = msg.child("msgItem"); item; item = item.next_sibling("msgItem")) {
@@ -191,13 +234,47 @@ SwiftParsedMessage MessageReader::Read(pugi::xml_node msg, const Place& place,
   return message;
 }
 
-std::uint32_t MessageReader::Label(std::string_view description) {
-  const auto found = labels_.find(description);
-  if (found != labels_.end()) return found->second;
-  const std::uint32_t label = AttributeLabel::Intern({SharedText(description), SharedText()});
-  // Bounded: a document of endless distinct descriptions is not cached.
-  if (labels_.size() < 65536) labels_.emplace(std::string(description), label);
-  return label;
+SwiftParsedMessage MessageReader::Build(const ScannedMessage& scanned, const std::shared_ptr<MessageStorage>& storage) {
+  SwiftParsedMessage message;
+  SetValues(message, scanned.values, scanned.loadError);
+  SetHeaders(message, scanned.headers, storage);
+  message.UseBuffers(std::move(buffers_));
+  for (std::uint32_t i = 0; i < scanned.items.size(); i = scanned.items[i].end) {
+    message.Attach(BuildItem(message, scanned, i));
+  }
+  if (storage) buffers_ = message.Freeze();
+  return message;
+}
+
+std::uint32_t MessageReader::BuildItem(SwiftParsedMessage& message, const ScannedMessage& scanned, std::uint32_t at) {
+  using S = ScannedMessage;
+  const S::Item& item = scanned.items[at];
+  const std::string_view* v = item.values;
+  if (!item.field) {
+    const std::uint32_t index =
+        message.NewSequence(
+        cache_.Spec(v[S::kTag], v[S::kTagNo], v[S::kName], v[S::kDesc]), item.level);
+    for (std::uint32_t i = at + 1; i < item.end; i = scanned.items[i].end) {
+      message.Attach(index, BuildItem(message, scanned, i));
+    }
+    return index;
+  }
+  lineValues_.clear();
+  for (std::uint32_t n = 0; n < item.lineCount; ++n) lineValues_.push_back(scanned.lines[item.firstLine + n].value);
+  const std::uint32_t index = message.NewField(v[S::kQlf], item.fieldLine, lineValues_);
+  tree::ItemRecord& record = message.MutableItem(index);
+  record.spec = cache_.Spec(v[S::kTag], v[S::kTagNo], std::string_view(), v[S::kDesc]);
+  record.level = static_cast<std::int16_t>(item.level);
+  const std::uint32_t firstLine = record.first;
+  for (std::uint32_t n = 0; n < item.lineCount; ++n) {
+    const S::Line& line = scanned.lines[item.firstLine + n];
+    for (std::uint32_t k = 0; k < line.attributeCount; ++k) {
+      const S::Attribute& a = scanned.attributes[line.firstAttribute + k];
+      message.AddAttribute(firstLine + n, a.value, cache_.Label(a.description), generaltools::DataTypeCode(a.type),
+                           a.number);
+    }
+  }
+  return index;
 }
 
 std::uint32_t MessageReader::ReadItem(SwiftParsedMessage& message, pugi::xml_node item, const Place& place,
@@ -211,8 +288,7 @@ std::uint32_t MessageReader::ReadItem(SwiftParsedMessage& message, pugi::xml_nod
   if (ValueOf(a[0]) == "1") return ReadField(message, item, place);
   const int level = Integer(item, a[5], place, kLevelMin, kLevelMax);
   const std::uint32_t index = message.NewSequence(
-      ItemSpec::Intern({SharedText(ValueOf(a[3])), SharedText(ValueOf(a[4])), SharedText(ValueOf(a[1])),
-                        SharedText(ValueOf(a[2])), SharedText()}),
+      cache_.Spec(ValueOf(a[3]), ValueOf(a[4]), ValueOf(a[1]), ValueOf(a[2])),
       level);
   for (pugi::xml_node child = item.child("msgItem"); child; child = child.next_sibling("msgItem")) {
     message.Attach(index, ReadItem(message, child, place, depth + 1));
@@ -242,8 +318,7 @@ std::uint32_t MessageReader::ReadField(SwiftParsedMessage& message, pugi::xml_no
   }
   const std::uint32_t index = message.NewField(ValueOf(a[1]), fieldLine, lineValues_);
   tree::ItemRecord& record = message.MutableItem(index);
-  record.spec = ItemSpec::Intern(
-      {SharedText(ValueOf(a[0])), SharedText(ValueOf(a[3])), SharedText(), SharedText(ValueOf(a[2])), SharedText()});
+  record.spec = cache_.Spec(ValueOf(a[0]), ValueOf(a[3]), std::string_view(), ValueOf(a[2]));
   record.level = static_cast<std::int16_t>(level);
   const std::uint32_t firstLine = record.first;
 
@@ -254,7 +329,7 @@ std::uint32_t MessageReader::ReadField(SwiftParsedMessage& message, pugi::xml_no
       FindAttributes(attr, attrNames, v);
       const int number = Integer(attr, v[3], place, kLevelMin, kLevelMax);
       Integer(attr, v[4], place, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-      const std::uint32_t label = Label(ValueOf(v[1]));
+      const std::uint32_t label = cache_.Label(ValueOf(v[1]));
       message.AddAttribute(firstLine + static_cast<std::uint32_t>(n), ValueOf(v[0]), label,
                            generaltools::DataTypeCode(ValueOf(v[2])), number);
     }

@@ -26,6 +26,7 @@
 
 #include "model/MessageStorage.h"
 #include "model/SwiftParsedMessage.h"
+#include "xml/XmlLoadScan.h"
 
 namespace xmlload {
 
@@ -46,6 +47,11 @@ std::string Where(const Place& place, pugi::xml_node node);
 // case; an empty attribute when there is none.
 pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name);
 
+enum class Decimal { kNumber, kNotANumber, kOutOfRange };
+// A decimal integer (blanks around it allowed) from min to max; 0 for an
+// empty or blank text. *result is set only for kNumber.
+Decimal ReadDecimal(std::string_view text, long min, long max, int* result);
+
 // A decimal integer (blanks around it allowed) from min to max; 0 when the
 // attribute is missing or empty.
 int ReadInteger(pugi::xml_node element, std::string_view name, const Place& place,
@@ -58,20 +64,15 @@ class MessageReader {
   // it); without, the message holds copies of its own and an unpacked tree,
   // so that a single message costs no arena.
   SwiftParsedMessage Read(pugi::xml_node msg, const Place& place, const std::shared_ptr<MessageStorage>& storage);
+  // The same from the values a MessageScanner read; nothing fails here.
+  SwiftParsedMessage Build(const ScannedMessage& scanned, const std::shared_ptr<MessageStorage>& storage);
 
  private:
   std::uint32_t ReadItem(SwiftParsedMessage& message, pugi::xml_node item, const Place& place, int depth);
   std::uint32_t ReadField(SwiftParsedMessage& message, pugi::xml_node item, const Place& place);
+  std::uint32_t BuildItem(SwiftParsedMessage& message, const ScannedMessage& scanned, std::uint32_t at);
 
-  // Attribute descriptions already interned by this reader, so that the
-  // common ones cost one look-up.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
-  };
-  std::uint32_t Label(std::string_view description);
-
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> labels_;
+  InternCache cache_;
   std::unique_ptr<tree::TreeBuffers> buffers_;
   std::vector<std::string_view> lineValues_;
   std::vector<pugi::xml_node> lineNodes_;

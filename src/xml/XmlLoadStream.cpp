@@ -5,6 +5,7 @@
 
 #include "base/SException.h"
 #include "xml/XmlLoadMessage.h"
+#include "xml/XmlLoadScan.h"
 
 namespace xmlload {
 namespace {
@@ -224,7 +225,10 @@ bool ImportDocumentCutter::Next(MessageFragment& fragment) {
         rootSeen_ = true;
       }
       if (open_.size() == 2 && imports_ == 1 && open_[1] == "import" && name_ == "msg") {
-        CutMessage(at, end, emptyTag_, fragment);
+        const bool empty = emptyTag_;
+        std::size_t start = at;
+        if (scanner_ != nullptr && ScanMessage(&start, fragment)) return true;
+        CutMessage(start, end - at + start, empty, fragment);
         return true;
       }
       if (open_.size() == 1 && name_ == "import" && ++imports_ == 1) importTag_.assign(buffer_.get() + at, end - at);
@@ -237,6 +241,33 @@ bool ImportDocumentCutter::Next(MessageFragment& fragment) {
       open_.pop_back();
     }
     pos_ = end;
+  }
+}
+
+bool ImportDocumentCutter::ScanMessage(std::size_t* start, MessageFragment& fragment) {
+  for (;;) {
+    std::size_t size = 0;
+    long lines = 0;
+    switch (scanner_->Scan(buffer_.get() + *start, buffer_.get() + end_, &size, &lines)) {
+      case MessageScanner::Result::kDone: {
+        KeepUpTo(*start);
+        const long line = line_;
+        line_ += lines;
+        linesRemoved_ += lines;
+        cuts_.push_back({outline_.size(), linesRemoved_});
+        fragment = {buffer_.get() + *start, size, line, ++messages_, true};
+        start_ = pos_ = *start + size;
+        return true;
+      }
+      case MessageScanner::Result::kOther:
+        return false;
+      case MessageScanner::Result::kMore:
+        break;
+    }
+    KeepUpTo(*start);
+    const bool more = Fill();
+    *start = start_;
+    if (!more) return false;
   }
 }
 
@@ -274,7 +305,7 @@ void ImportDocumentCutter::CutMessage(std::size_t start, std::size_t tagEnd, boo
   line_ += lines;
   linesRemoved_ += lines;
   cuts_.push_back({outline_.size(), linesRemoved_});
-  fragment = {buffer_.get() + start_, p - start_, line, number};
+  fragment = {buffer_.get() + start_, p - start_, line, number, false};
   start_ = pos_ = p;
 }
 

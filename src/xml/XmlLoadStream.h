@@ -35,11 +35,18 @@ struct MessageFragment {
   std::size_t size = 0;
   long line = 0;   // of its "<"
   int number = 0;  // in the import, from 1
+  bool scanned = false;  // read by the scanner (its Message()); else left to pugixml
 };
+
+class MessageScanner;
 
 class ImportDocumentCutter {
  public:
   explicit ImportDocumentCutter(std::istream& in);
+
+  // Lets the scanner read each message where it stands before it is cut
+  // (XmlLoadScan.h); a message it does not take is cut as usual.
+  void UseScanner(MessageScanner* scanner) { scanner_ = scanner; }
 
   // The next msg element; false at the end of the document, which has then
   // been read whole.
@@ -70,8 +77,12 @@ class ImportDocumentCutter {
   bool Markup(std::size_t at, bool inMessage, std::size_t* end);
   // Cuts the message starting at start (its start tag ends at tagEnd).
   void CutMessage(std::size_t start, std::size_t tagEnd, bool empty, MessageFragment& fragment);
+  // The scanner's try at the message at *start; false when it did not take
+  // it (*start follows the buffer if it was refilled).
+  bool ScanMessage(std::size_t* start, MessageFragment& fragment);
 
   std::istream& in_;
+  MessageScanner* scanner_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   int fills_ = 0;

@@ -477,3 +477,123 @@ TEST(XmlLoadHeaders, ComposedBlocksCutBackToTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import document is read by a quick scan of the plain form, a message
+// document through pugixml. Each msg element here, in an import document and
+// alone in a message document, must give the same message; the literal
+// checks pin what the careful reading gives for the odd forms.
+std::string Whole(const SwiftParsedMessage& m) {
+  return m.messageType + "|" + m.description.str() + "|" + m.matchKey + "|" + std::to_string(m.loadError) + "|" +
+         m.errorText + "|" + std::string(m.BasicHeaderText()) + "|" + std::string(m.ApplicationHeaderText()) + "|" +
+         std::string(m.UserHeaderText()) + "|" + std::string(m.TrailerText()) + "\n" + Tree(m);
+}
+
+TEST(XmlImportLoader, EveryFormOfAMessageReadsAsItsMessageDocument) {
+  const std::string field =
+      "<msgItem fld=\"1\" tag=\"20\" qlf=\"\" desc=\"Ref\" tagno=\"1\" level=\"0\" fln=\"1\">"
+      "<line value=\"A\" seqn=\"1\"><attr value=\"A\" desc=\"Reference\" type=\"String\" num=\"1\" msgLn=\"1\"/>"
+      "</line></msgItem>\n";
+  struct Form {
+    const char* name;
+    std::string msg;
+    std::string has;  // a part of the loaded message, as Whole writes it
+  };
+  const Form forms[] = {
+      {"CaseQuotesBlanksAndUnknownNames",
+       "<msg TYPE='MT103' Descr = \"x\"  matchkey='a\"b' loadErr=\" +2 \" errText=\"e\tf\ng\" extra=\"1\" "
+       "type=\"MT999\">\n" + kEmptyHeaders +
+           "<msgItem FLD=\"1\" Tag=\"20\" qlf=\"Q\" desc=\"&lt;&gt;&amp;&quot;&apos;\" tagno=\"1\" level=\"-3\" "
+           "fln=\"\" averyveryverylongattributename=\"z\">\n"
+           "<line seqn=\"1\" value=\"L&amp;1\"><attr msgLn=\"1\" num=\"2\" type=\"Date\" desc=\"D\" value=\"V\" "
+           "value=\"W\" /></line>\n</msgItem>\n</msg>\n",
+       "MT103|x|a\"b|2|e\tf\ng|"},
+      {"HeadersOpenClosedOrMissing",
+       "<msg type=\"MT940\" loadErr=\"0\">\n<trailer chk=\"ABC\" ></trailer >\n"
+       "<basicHeader appIdentif=\"F\" blkIdentif=\"1\" ltIdentif=\"BANKBEBBAXXX\" seqNum=\"000001\" "
+       "serviceIdentif=\"01\" sessionNum=\"0001\">\n</basicHeader>\n" + field + "</msg>\n",
+       "|{1:F01BANKBEBBAXXX0001000001}|||{5:{CHK:ABC}}"},
+      {"HeaderTwice", "<msg type=\"MT940\">\n<trailer chk=\"A\"/><trailer chk=\"B\"/>\n</msg>\n", "{5:{CHK:A}}"},
+      {"EmptyItemsAndOddFld",
+       "<msg type=\"MT540\">\n<msgItem fld=\"0\" name=\"E\" tag=\"16R\" seqlevel=\"1\"/>\n"
+       "<msgItem fld=\"1\" tag=\"20\"/>\n<msgItem fld=\"01\" name=\"S\" seqlevel=\"2\">" + field +
+           "</msgItem>\n<msgItem fld=\" 1\" name=\"T\"/>\n</msg>\n",
+       "seq S tag= tagNo= level=2 []\n  field 20:"},
+      {"EmptyMessage", "<msg type=\"MT999\" />\n", "MT999|"},
+      {"CommentInside", "<msg type=\"MT103\"><!-- a note -->\n" + field + "</msg>\n", "attr 1"},
+      {"CharacterReference", "<msg type=\"MT&#49;03\">\n" + field + "</msg>\n", "MT103|"},
+      {"TextInsideLine",
+       "<msg type=\"MT103\"><msgItem fld=\"1\" tag=\"20\"><line value=\"A\">text<attr value=\"B\"/></line>"
+       "</msgItem></msg>\n",
+       "    attr 0 type"},
+      {"ChildrenNotRead",
+       "<msg type=\"MT103\"><other/><msgItem fld=\"1\" tag=\"20\"><msgItem fld=\"1\" tag=\"21\"/>"
+       "<line value=\"A\"><note/></line></msgItem><msgItem fld=\"0\" name=\"S\"><line value=\"X\"/></msgItem>"
+       "</msg>\n",
+       "field 20:"},
+      {"UnknownEntity", "<msg type=\"MT103\" errText=\"&nbsp;\">\n</msg>\n", "|&nbsp;|"},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const SwiftImport import = LoadImportText(kHead + "<import msgCount=\"1\">\n" + form.msg + "</import>\n</PMML>\n");
+    ASSERT_EQ(import.messages.size(), 1U);
+    const SwiftParsedMessage alone = LoadMessageXml(kHead + form.msg + "</PMML>\n");
+    EXPECT_EQ(Whole(import.messages[0]), Whole(alone));
+    EXPECT_NE(Whole(alone).find(form.has), std::string::npos) << Whole(alone);
+  }
+}
+
+// A message that goes on past the piece read so far, at every place.
+TEST(XmlImportLoader, MessagesAcrossThePiecesReadAlike) {
+  std::string messages;
+  for (int i = 0; i < 400; ++i) {
+    messages += "<msg type=\"MT" + std::to_string(100 + i) + "\" descr=\"" + std::string(i % 97, 'd') +
+                "&amp;\" errText=\"" + std::to_string(i) + "\">\n" + kEmptyHeaders +
+                "<msgItem fld=\"1\" tag=\"20\" desc=\"" + std::string(i % 13, 'x') + "\" fln=\"" +
+                std::to_string(i) + "\">\n<line value=\"" + std::string(i % 300, 'v') + "\" seqn=\"1\" />\n"
+                "</msgItem>\n</msg>\n";
+  }
+  const SwiftImport import = LoadImportText(kHead + "<import>\n" + messages + "</import>\n</PMML>\n");
+  ASSERT_EQ(import.messages.size(), 400U);
+  for (int i = 0; i < 400; ++i) {
+    const SwiftParsedMessage& m = import.messages[static_cast<std::size_t>(i)];
+    ASSERT_EQ(m.messageType, "MT" + std::to_string(100 + i));
+    ASSERT_EQ(m.description.str(), std::string(i % 97, 'd') + "&");
+    ASSERT_EQ(m.errorText, std::to_string(i));
+    ASSERT_EQ(Tree(m), "field 20: tagNo= level=0 fln=" + std::to_string(i) + " [" + std::string(i % 13, 'x') +
+                           "]\n  line 1 " + std::string(i % 300, 'v') + "\n");
+  }
+}
+
+// A long document is read ahead on a second thread: a message that does not
+// load still stops the load with its own reason, before a fault that comes
+// later in the document.
+TEST(XmlImportLoader, LongDocumentStopsAtItsFirstFault) {
+  std::string good;
+  for (int i = 0; i < 300; ++i) good += Msg(kEmptyHeaders);  // six lines each
+  const std::string bad = "<msg type=\"MT103\"><msgItem fld=\"1\" level=\"x\"/></msg>\n";
+  const struct {
+    const char* name;
+    std::string document;
+    std::string error;
+  } cases[] = {
+      {"BadMessage", InImport(good + bad + good),
+       "line 1804, message 301: the attribute level=\"x\" of the element <msgItem> is not a number."},
+      {"CutShort", kHead + "<import>\n" + good + "<msg type=\"MT103\">\n",
+       "the document ends at line 1805 inside message 301 (begun at line 1804): its end tag </msg> is missing."},
+      {"BadMessageThenCutShort", kHead + "<import>\n" + good + bad + good + "<msg type=\"MT103\">\n",
+       "line 1804, message 301: the attribute level=\"x\" of the element <msgItem> is not a number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadImportText(c.document);
+      ADD_FAILURE() << "loaded";
+    } catch (const SException& e) {
+      EXPECT_EQ(e.Message(), "Cannot load the XML document: " + c.error);
+    }
+  }
+}
+
+}  // namespace
