@@ -97,8 +97,8 @@ std::vector<SwiftParsedMessage> ImportReader::SelectMessages(const MessageQuery&
   sql::DBSpLink link(db_.Connection());
   link.SetStreaming(true);
   if (typed) {
-    const std::string pattern = sqltext::LikeContains(db_.GetDialect(), query.typeFragment);
-    link.CallNamed(statement, {{"type", pattern}});
+    const std::string typePattern = sqltext::LikeContains(db_.GetDialect(), query.typeFragment);
+    link.CallNamed(statement, {{"type", typePattern}});
   } else {
     link.Call(statement);
   }
