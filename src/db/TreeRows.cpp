@@ -114,7 +114,10 @@ std::map<std::string_view, std::vector<const Row*>> ByParent(const std::vector<R
   std::map<std::string_view, std::vector<const Row*>> groups;
   for (const Row& row : rows) groups[row.*parent].push_back(&row);
   for (auto& [key, group] : groups) {
-    std::stable_sort(group.begin(), group.end(), [id](const Row* a, const Row* b) { return a->*id < b->*id; });
+    // Rows of equal id keep their order (they lie in one vector, so their
+    // addresses give it).
+    std::sort(group.begin(), group.end(),
+              [id](const Row* a, const Row* b) { return a->*id != b->*id ? a->*id < b->*id : a < b; });
   }
   return groups;
 }
