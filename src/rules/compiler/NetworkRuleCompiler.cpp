@@ -68,6 +68,10 @@ class TableParser {
     std::string line;
     while (std::getline(lines, line)) {
       ++place_.line;
+      // The compiled file keeps one record per line: a carriage return
+      // anywhere but at the line's end would split it.
+      const std::size_t cr = line.find('\r');
+      if (cr != std::string::npos && cr + 1 != line.size()) Fail("a carriage return inside the line");
       const std::string statement = Trim(Uncommented(line));
       if (statement.empty()) continue;
       const std::size_t blank = statement.find_first_of(" \t");

@@ -82,6 +82,8 @@ TEST(NetworkRuleCompiler, RefusesWhatTheStructureOrTheLanguageHasNot) {
       {"require 32A.Currency = \"EU\tR\"", "nvr/x.rules:3: a tab inside a text of the condition"},
       {"require " + std::string(101, '(') + "present 20" + std::string(101, ')'),
        "nvr/x.rules:3: condition nested too deeply"},
+      // One record per line in the rule file: a carriage return would split it.
+      {"require present 20\r \r\nif present 20", "nvr/x.rules:3: a carriage return inside the line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
