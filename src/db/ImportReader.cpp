@@ -17,20 +17,25 @@
 namespace db {
 namespace {
 
-// A message from the columns of a message list row (texts not yet read).
-SwiftParsedMessage MessageFromRow(const sql::DBSpLink& row) {
-  SwiftParsedMessage message;
-  message.SetBlockTexts(row.Text("MSGBasicHeaderBlock"), row.Text("MSGApplHeaderBlock"),
-                        row.Text("MSGUserHeaderBlock"), row.Text("MSGTextBlock"), row.Text("MSGTrailerBlock"));
+// The stored columns every message read back takes from its row.
+void ReadStoredColumns(const sql::DBSpLink& row, SwiftParsedMessage& message) {
   message.messageId = ObjectId(row.Text("MSGId"));
   message.importId = ObjectId(row.Text("MSGIMPId"));
   message.messageType = row.Text("MSGType");
-  message.description = SharedText(row.Text("MSGDesc"));
   message.loadError = static_cast<int>(row.Int("MSGLoadError"));
   message.errorText = row.Text("MSGErrorText");
   message.matchKey = row.Text("MSGMatchKey");
   message.refKey = row.Text("MSGRefKey");
   message.timeStamp = row.Text("MSGTimeStamp");
+}
+
+// A message from the columns of a message list row (texts not yet read).
+SwiftParsedMessage MessageFromRow(const sql::DBSpLink& row) {
+  SwiftParsedMessage message;
+  message.SetBlockTexts(row.Text("MSGBasicHeaderBlock"), row.Text("MSGApplHeaderBlock"),
+                        row.Text("MSGUserHeaderBlock"), row.Text("MSGTextBlock"), row.Text("MSGTrailerBlock"));
+  ReadStoredColumns(row, message);
+  message.description = SharedText(row.Text("MSGDesc"));
   message.xmlText = row.Text("MSGXmlText");
   return message;
 }
@@ -44,14 +49,7 @@ SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row) {
     message = LoadMessageXml(document);
     message.xmlText = std::move(document);
   }
-  message.messageId = ObjectId(row.Text("MSGId"));
-  message.importId = ObjectId(row.Text("MSGIMPId"));
-  message.messageType = row.Text("MSGType");
-  message.loadError = static_cast<int>(row.Int("MSGLoadError"));
-  message.errorText = row.Text("MSGErrorText");
-  message.matchKey = row.Text("MSGMatchKey");
-  message.refKey = row.Text("MSGRefKey");
-  message.timeStamp = row.Text("MSGTimeStamp");
+  ReadStoredColumns(row, message);
   message.number = static_cast<int>(row.Int("MSGSeqNo"));
   return message;
 }

@@ -250,8 +250,10 @@ std::int64_t SqliteInserts(SessionState& session, const std::string& table, cons
   return rows;
 }
 
-// ODBC: one prepared INSERT run per row.
-std::int64_t Inserts(DBConnect& connection, const std::string& table, const std::vector<std::string>& columns,
+}  // namespace
+
+// ODBC, and every connection without bulk loading: one prepared INSERT run per row.
+std::int64_t InsertEachRow(DBConnect& connection, const std::string& table, const std::vector<std::string>& columns,
                      const RowProvider& next) {
   std::string placeholders;
   for (std::size_t i = 0; i < columns.size(); ++i) placeholders += (i ? ", :p" : ":p") + std::to_string(i + 1);
@@ -269,8 +271,6 @@ std::int64_t Inserts(DBConnect& connection, const std::string& table, const std:
   }
   return rows;
 }
-
-}  // namespace
 
 bool IsPlainIdentifier(const std::string& name) {
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
@@ -329,7 +329,7 @@ std::int64_t BulkLoad(DBConnect& connection, const std::string& table, const std
     case BackendTarget::Kind::kPostgres: rows = CopyIn(session, table, columns, next); break;
     case BackendTarget::Kind::kMySql: rows = LoadData(session, table, columns, next); break;
     case BackendTarget::Kind::kSqlite: rows = SqliteInserts(session, table, columns, next); break;
-    case BackendTarget::Kind::kOdbc: rows = Inserts(connection, table, columns, next); break;
+    case BackendTarget::Kind::kOdbc: rows = InsertEachRow(connection, table, columns, next); break;
   }
   transaction.Commit();
   return rows;

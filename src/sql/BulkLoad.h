@@ -30,6 +30,11 @@ class DBConnect;
 // the next call of the provider.
 using RowProvider = std::function<bool(std::vector<Value>& row)>;
 
+// One prepared INSERT run per row, in the caller's transaction (if any).
+// Returns the number of rows inserted.
+std::int64_t InsertEachRow(DBConnect& connection, const std::string& table, const std::vector<std::string>& columns,
+                           const RowProvider& next);
+
 // Returns the number of rows loaded.
 std::int64_t BulkLoad(DBConnect& connection, const std::string& table, const std::vector<std::string>& columns,
                       const RowProvider& next);
