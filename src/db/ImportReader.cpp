@@ -41,13 +41,20 @@ SwiftParsedMessage MessageFromRow(const sql::DBSpLink& row) {
 }
 
 // A message with its tree from its stored message document; the stored
-// columns win over what the document repeats.
-SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row) {
+// columns win over what the document repeats. A single message keeps its
+// document and costs no shared storage; the messages of a whole import come
+// back without their documents, as from the import document (ReadMessageText
+// gives one back), which would otherwise double the import's memory.
+SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row, MessageDocumentLoader* loader) {
   SwiftParsedMessage message;
   std::string document = row.Text("MSGXmlText");
   if (!document.empty()) {
-    message = LoadMessageXml(document);
-    message.xmlText = std::move(document);
+    if (loader != nullptr) {
+      message = loader->Load(document);
+    } else {
+      message = LoadMessageXml(document);
+      message.xmlText = std::move(document);
+    }
   }
   ReadStoredColumns(row, message);
   message.number = static_cast<int>(row.Int("MSGSeqNo"));
@@ -159,7 +166,8 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     sql::DBSpLink link(db_.Connection());
     link.SetStreaming(true);
     link.CallNamed(sqltext::SelectImportMessages(db_.GetDialect()), {{"impId", importId}});
-    while (link.Next()) import.messages.push_back(MessageFromDocument(link));
+    MessageDocumentLoader loader;
+    while (link.Next()) import.messages.push_back(MessageFromDocument(link, &loader));
   }
   import.importId = row.importId;
   import.fileName = row.fileName;
@@ -193,7 +201,7 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
     sql::DBSpLink link(db_.Connection());
     link.CallNamed(sqltext::SelectMessage(db_.GetDialect()), {{"msgId", messageId}});
     if (!link.Next()) THROW_SEXCEPTION("The message " + messageId + " is not in the database.");
-    message = MessageFromDocument(link);
+    message = MessageFromDocument(link, nullptr);
     message.description = SharedText(link.Text("MSGDesc"));
   }
   const TreeRows rows = ReadTreeRows(db_, messageId);

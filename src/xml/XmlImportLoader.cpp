@@ -348,3 +348,41 @@ SwiftParsedMessage LoadMessageXml(std::string_view text) {
     THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
   }
 }
+
+struct MessageDocumentLoader::Tables {
+  xmlload::MessageScanner scanner;
+  xmlload::MessageReader reader;
+  std::shared_ptr<MessageStorage> storage;
+  int built = 0;
+  pugi::xml_document outline;
+};
+
+MessageDocumentLoader::MessageDocumentLoader() : tables_(std::make_unique<Tables>()) {}
+MessageDocumentLoader::~MessageDocumentLoader() = default;
+
+SwiftParsedMessage MessageDocumentLoader::Load(std::string_view text) {
+  // The quick way takes a document whose only msg element the scanner reads
+  // and whose rest is a plain PMML root; anything else, and every failure,
+  // goes the full way, which then reports as it always does.
+  try {
+    TextSource source(text);
+    std::istream in(&source);
+    xmlload::ImportDocumentCutter cutter(in, xmlload::ImportDocumentCutter::Messages::kOfRoot);
+    cutter.UseScanner(&tables_->scanner);
+    xmlload::MessageFragment fragment;
+    if (cutter.Next(fragment) && fragment.scanned) {
+      if (tables_->built++ % kMessagesPerStorage == 0) tables_->storage = std::make_shared<MessageStorage>();
+      SwiftParsedMessage message = tables_->reader.Build(tables_->scanner.Message(), tables_->storage);
+      const std::string& outline = cutter.Outline();
+      if (!cutter.Next(fragment) &&
+          tables_->outline.load_buffer(outline.data(), outline.size(), kParseFlags, pugi::encoding_utf8)) {
+        PmmlRoot(tables_->outline, std::string_view(), 1);
+        return message;
+      }
+    }
+  } catch (const SException&) {
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return LoadMessageXml(text);
+}

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,23 @@ SwiftImport LoadImportXmlFile(const std::string& path);
 // The first msg element of the PMML root. Its import id is left empty for the
 // caller to set.
 SwiftParsedMessage LoadMessageXml(std::string_view document);
+
+// Reads message documents one after another, as a stored import's messages
+// come back: the same messages and failures as LoadMessageXml, but one in
+// the plain form this system writes is read by the quick scan, and the
+// messages share their storage.
+//
+// Not thread-safe: one loader per thread.
+class MessageDocumentLoader {
+ public:
+  MessageDocumentLoader();
+  ~MessageDocumentLoader();
+  MessageDocumentLoader(const MessageDocumentLoader&) = delete;
+  MessageDocumentLoader& operator=(const MessageDocumentLoader&) = delete;
+
+  SwiftParsedMessage Load(std::string_view document);
+
+ private:
+  struct Tables;
+  std::unique_ptr<Tables> tables_;
+};

@@ -34,7 +34,7 @@ bool StartsName(char c) {
 
 }  // namespace
 
-ImportDocumentCutter::ImportDocumentCutter(std::istream& in) : in_(in) {}
+ImportDocumentCutter::ImportDocumentCutter(std::istream& in, Messages messages) : in_(in), messagesOf_(messages) {}
 
 bool ImportDocumentCutter::Fill() {
   if (eof_) return false;
@@ -224,7 +224,8 @@ bool ImportDocumentCutter::Next(MessageFragment& fragment) {
         if (name_ != "PMML") Fail(at, "the root element is <" + std::string(name_) + ">, not <PMML>.");
         rootSeen_ = true;
       }
-      if (open_.size() == 2 && imports_ == 1 && open_[1] == "import" && name_ == "msg") {
+      const bool ofImport = messagesOf_ == Messages::kOfImport;
+      if (name_ == "msg" && (ofImport ? open_.size() == 2 && imports_ == 1 && open_[1] == "import" : open_.size() == 1)) {
         const bool empty = emptyTag_;
         std::size_t start = at;
         if (scanner_ != nullptr && ScanMessage(&start, fragment)) return true;

@@ -42,7 +42,12 @@ class MessageScanner;
 
 class ImportDocumentCutter {
  public:
-  explicit ImportDocumentCutter(std::istream& in);
+  // Where the msg elements to cut stand: in the first import element of the
+  // root (an import document), or in the root itself (a message document,
+  // whose outline is then the root without them).
+  enum class Messages { kOfImport, kOfRoot };
+
+  explicit ImportDocumentCutter(std::istream& in, Messages messages = Messages::kOfImport);
 
   // Lets the scanner read each message where it stands before it is cut
   // (XmlLoadScan.h); a message it does not take is cut as usual.
@@ -82,6 +87,7 @@ class ImportDocumentCutter {
   bool ScanMessage(std::size_t* start, MessageFragment& fragment);
 
   std::istream& in_;
+  Messages messagesOf_;
   MessageScanner* scanner_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "db/SaveImports.h"
 #include "import/SwiftParser.h"
 #include "keys/MatchKeyDefinitions.h"
+#include "model/ItemViews.h"
 #include "keys/ReferenceDefinitions.h"
 #include "parser/ParserFixture.h"
 #include "parser/ShippedMessages.h"
@@ -248,7 +250,9 @@ TEST_P(ImportStoreTest, AnImportStoredInChunksLoadsBackWholeAndInOrder) {
   for (int i : {0, 999, 1000, 2499}) {
     const SwiftParsedMessage& m = back.messages[static_cast<std::size_t>(i)];
     EXPECT_EQ(m.number, i + 1);
-    EXPECT_NE(m.xmlText.find("REF" + std::to_string(100000 + i)), std::string::npos) << i;
+    const std::optional<FieldItem> reference = (*m.items().begin()).AsField();
+    ASSERT_TRUE(reference.has_value()) << i;
+    EXPECT_EQ((*reference->lines().begin()).value(), "REF" + std::to_string(100000 + i)) << i;
   }
 }
 

@@ -110,9 +110,10 @@ TEST(SchemaScripts, EveryDialectIndexesTheSearchedColumns) {
        {Dialect::kSqlite, Dialect::kMySql, Dialect::kPostgres, Dialect::kSqlServer, Dialect::kOracle}) {
     const std::string script(db::SchemaScript(dialect));
     for (const std::string& column : indexed) {
-      // CREATE INDEX name ON table [USING hash] (column), or KEY name (column[(prefix)]) in a table.
+      // CREATE INDEX name ON table [USING hash] (column[, more]), or KEY name (column[(prefix)]) in a
+      // table: the searched column leads the index.
       const std::regex index("(CREATE INDEX (IF NOT EXISTS )?\\w+ ON \\w+ (USING hash )?|  KEY \\w+ )\\(" + column +
-                             "[()]");
+                             "[(),]");
       EXPECT_TRUE(std::regex_search(script, index)) << column << " in dialect " << static_cast<int>(dialect);
     }
   }

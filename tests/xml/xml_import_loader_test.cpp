@@ -384,6 +384,13 @@ TEST_P(XmlImportLoaderBadInput, IsRefusedWithItsReason) {
   } catch (const SException& e) {
     EXPECT_EQ(e.Message(), "Cannot load the XML document: " + bad.error);
   }
+  if (bad.import) return;
+  try {
+    MessageDocumentLoader().Load(bad.document);
+    FAIL() << "no error from the loader of many";
+  } catch (const SException& e) {
+    EXPECT_EQ(e.Message(), "Cannot load the XML document: " + bad.error);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -534,6 +541,7 @@ TEST(XmlImportLoader, EveryFormOfAMessageReadsAsItsMessageDocument) {
        "field 20:"},
       {"UnknownEntity", "<msg type=\"MT103\" errText=\"&nbsp;\">\n</msg>\n", "|&nbsp;|"},
   };
+  MessageDocumentLoader many;  // one for all forms: its tables carry over
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
     const SwiftImport import = LoadImportText(kHead + "<import msgCount=\"1\">\n" + form.msg + "</import>\n</PMML>\n");
@@ -541,6 +549,33 @@ TEST(XmlImportLoader, EveryFormOfAMessageReadsAsItsMessageDocument) {
     const SwiftParsedMessage alone = LoadMessageXml(kHead + form.msg + "</PMML>\n");
     EXPECT_EQ(Whole(import.messages[0]), Whole(alone));
     EXPECT_NE(Whole(alone).find(form.has), std::string::npos) << Whole(alone);
+    EXPECT_EQ(Whole(many.Load(kHead + form.msg + "</PMML>\n")), Whole(alone));
+  }
+}
+
+// A message document is read for its first msg element; whatever follows it
+// must still be XML.
+TEST(XmlImportLoader, LoaderOfManyTakesTheFirstMessageAndChecksTheRest) {
+  const std::string first = "<msg type=\"MT103\" matchKey=\"K1\">\n" + kEmptyHeaders + "</msg>\n";
+  const std::string second = "<msg type=\"MT202\" matchKey=\"K2\">\n" + kEmptyHeaders + "</msg>\n";
+  MessageDocumentLoader many;
+  const SwiftParsedMessage loaded = many.Load(kHead + first + "<note/>\n" + second + "</PMML>\n");
+  EXPECT_EQ(loaded.messageType, "MT103");
+  EXPECT_EQ(loaded.matchKey, "K1");
+  EXPECT_EQ(Whole(loaded), Whole(LoadMessageXml(kHead + first + "<note/>\n" + second + "</PMML>\n")));
+  const std::string broken = kHead + first + "<msg type=\"MT202\" a=b></msg>\n</PMML>\n";
+  std::string alone;
+  try {
+    LoadMessageXml(broken);
+  } catch (const SException& e) {
+    alone = e.Message();
+  }
+  EXPECT_EQ(alone, "Cannot load the XML document: not well-formed XML at line 9 (Error parsing element attribute).");
+  try {
+    many.Load(broken);
+    FAIL() << "no error";
+  } catch (const SException& e) {
+    EXPECT_EQ(e.Message(), alone);
   }
 }
 

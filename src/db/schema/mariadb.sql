@@ -41,7 +41,7 @@ CREATE TABLE IF NOT EXISTS tMessage (
   MSGTimeStamp        DATETIME,
   MSGSeqNo            INT,
   PRIMARY KEY (MSGId),
-  KEY ixMessageImport (MSGIMPId),
+  KEY ixMessageImport (MSGIMPId, MSGSeqNo, MSGId),
   KEY ixMessageMatchKey (MSGMatchKey(767)),
   KEY ixMessageRefKey (MSGRefKey(767)),
   CONSTRAINT fkMessageImport FOREIGN KEY (MSGIMPId) REFERENCES tImport (IMPId) ON DELETE CASCADE

@@ -38,7 +38,7 @@ CREATE TABLE tMessage (
   MSGTimeStamp        TIMESTAMP,
   MSGSeqNo            NUMBER(10)
 );
-CREATE INDEX ixMessageImport ON tMessage (MSGIMPId);
+CREATE INDEX ixMessageImport ON tMessage (MSGIMPId, MSGSeqNo, MSGId);
 CREATE INDEX ixMessageMatchKey ON tMessage (MSGMatchKey);
 CREATE INDEX ixMessageRefKey ON tMessage (MSGRefKey);
 

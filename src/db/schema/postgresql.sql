@@ -38,7 +38,7 @@ CREATE TABLE IF NOT EXISTS tMessage (
   MSGTimeStamp        TIMESTAMP,
   MSGSeqNo            INTEGER
 );
-CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId);
+CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId, MSGSeqNo, MSGId);
 -- Keys may be longer than a b-tree entry can hold; they are only compared for
 -- equality, which a hash index serves.
 CREATE INDEX IF NOT EXISTS ixMessageMatchKey ON tMessage USING hash (MSGMatchKey);

@@ -36,7 +36,7 @@ CREATE TABLE IF NOT EXISTS tMessage (
   MSGTimeStamp        DATETIME,
   MSGSeqNo            INTEGER
 );
-CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId);
+CREATE INDEX IF NOT EXISTS ixMessageImport ON tMessage (MSGIMPId, MSGSeqNo, MSGId);
 CREATE INDEX IF NOT EXISTS ixMessageMatchKey ON tMessage (MSGMatchKey);
 CREATE INDEX IF NOT EXISTS ixMessageRefKey ON tMessage (MSGRefKey);
 

@@ -40,7 +40,7 @@ IF OBJECT_ID(N'tMessage', N'U') IS NULL CREATE TABLE tMessage (
   MSGTimeStamp        DATETIME,
   MSGSeqNo            INT
 );
-IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageImport') CREATE INDEX ixMessageImport ON tMessage (MSGIMPId);
+IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageImport') CREATE INDEX ixMessageImport ON tMessage (MSGIMPId, MSGSeqNo, MSGId);
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageMatchKey') CREATE INDEX ixMessageMatchKey ON tMessage (MSGMatchKey);
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixMessageRefKey') CREATE INDEX ixMessageRefKey ON tMessage (MSGRefKey);
 
