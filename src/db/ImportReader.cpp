@@ -71,6 +71,7 @@ std::vector<SwiftImport> ImportReader::SelectImports(const std::tm& fromDay, con
     import.status = static_cast<int>(link.Int("IMPStatus"));
     import.fileName = link.Text("IMPFilename");
     import.timeStamp = link.Text("IMPTimeStamp");
+    import.user = link.Text("IMPUser");
     import.messageCount = static_cast<int>(link.Int("IMPMsgCount"));
     import.errorCount = static_cast<int>(link.Int("IMPErrCount"));
   }
@@ -142,6 +143,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     row.fileName = link.Text("IMPFilename");
     row.status = static_cast<int>(link.Int("IMPStatus"));
     row.timeStamp = link.Text("IMPTimeStamp");
+    row.user = link.Text("IMPUser");
     row.messageCount = static_cast<int>(link.Int("IMPMsgCount"));
     row.errorCount = static_cast<int>(link.Int("IMPErrCount"));
   }
@@ -165,6 +167,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
   import.fileName = row.fileName;
   import.status = row.status;
   import.timeStamp = row.timeStamp;
+  import.user = row.user;
   import.messageCount = row.messageCount;
   import.errorCount = row.errorCount;
   for (SwiftParsedMessage& message : import.messages) message.importId = row.importId;
