@@ -180,8 +180,8 @@ TEST_P(LinkedMessagesTest, TheGridsShowTheMessagesLinkedThroughTheirValues) {
   int events = 0;
   const std::optional<LinkedMessagesModel> later = ShowLinkedMessages(&back.messages[0], reader, [&] {
     if (++events != 2) return;
-    sql::DBSpLink link(database_->Connection());
-    link.Call("DELETE FROM tMessage WHERE MSGId = :p1", {goneId});
+    sql::DBSpLink remove(database_->Connection());
+    remove.Call("DELETE FROM tMessage WHERE MSGId = :p1", {goneId});
   });
   ASSERT_TRUE(later.has_value());
   EXPECT_EQ(later->Xa5().RowCount(), 1);
