@@ -199,7 +199,7 @@ TEST_P(DatabaseViewTest, ImportListShowsTheStoredImportsOfTheRangeFilteredByName
   const std::vector<Case> cases = {
       {"fragment", "alpha", 7, 1000, {"alpha.fin"}},
       {"percent taken literally", "_100%", 7, 1000, {"beta_100%.fin"}},
-      {"wider range", "alpha", 11, 1000, {"alpha.fin", "alpha-old.fin"}},
+      {"wider range", "alpha", 11, 1000, {"alpha-old.fin", "alpha.fin"}},
       {"one day", "", 0, 1000, {"alpha.fin", "beta_100%.fin"}},
       {"limit", "", 7, 1, {"first"}},
       {"limit 0", "", 7, 0, {}},
@@ -385,11 +385,12 @@ TEST_P(DatabaseViewTest, FiveHundredMessagesLoadAtOnceAndFiveHundredOneAsk) {
                                                     "show:" + std::to_string(c.messages)}));
     EXPECT_EQ(host.lastProgress, "1/1");
   }
-  // "Show Import" takes the import double-clicked last.
-  SetMessagePresenter(nullptr);
-  EXPECT_EQ(view.SelectedImportId(), five.importId.Text());
+  // "Show Import" takes the import double-clicked last, and asks too.
+  RecordingPresenter* presenter = Answer(msgbox::kIdYes);
+  EXPECT_EQ(view.SelectedImportId(), fiveOne.importId.Text());
   EXPECT_EQ(view.ShowSelectedImport(), DatabaseViewModel::LoadResult::kLoaded);
-  EXPECT_EQ(view.LoadedImport().importId.Text(), five.importId.Text());
+  EXPECT_EQ(presenter->calls.size(), 1u);
+  EXPECT_EQ(view.LoadedImport().importId.Text(), fiveOne.importId.Text());
 }
 
 TEST_P(DatabaseViewTest, ShowImportWithoutASelectionAndImportsDeletedMeanwhile) {
