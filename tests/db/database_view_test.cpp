@@ -22,6 +22,7 @@
 #include "parser/ShippedMessages.h"
 #include "sql/DBSpLink.h"
 #include "ui/model/DatabaseViewModel.h"
+#include "ui/model/FileViewModel.h"
 #include "ui/model/SelectImportModel.h"
 
 namespace {
@@ -540,6 +541,12 @@ TEST_P(DatabaseViewTest, MessagesLoadIntoTheViewsOneByOneOrAllShown) {
   ASSERT_EQ(view.LoadedImport().messages.size(), 1u);
   EXPECT_EQ(view.LoadedImport().messages[0].loadError, 1);
   EXPECT_EQ(view.LoadedImport().errorCount, 1);
+  // The File View takes the text and marks the loaded message's error in it.
+  FileViewModel file;
+  file.ShowText(view.FileText());
+  EXPECT_EQ(file.Text().substr(0, 33), "{1:F01BANKBEBBAXXX0000000000}{2:I");
+  EXPECT_EQ(file.Text().find('\r'), std::string::npos);
+  EXPECT_EQ(file.MarkErrors(view.LoadedImport(), true), 1);
 
   host.calls.clear();
   ASSERT_EQ(view.ShowAllInSwiftView(), DatabaseViewModel::LoadResult::kLoaded);

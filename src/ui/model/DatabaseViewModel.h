@@ -90,7 +90,8 @@ class DatabaseViewHost {
   // advanced, then hidden.
   virtual void ShowProgress(bool /*visible*/) {}
   virtual void Progress(std::int64_t /*position*/, std::int64_t /*range*/) {}
-  // File View: this text (a stored message file, or one message's blocks).
+  // File View: this text (a stored message file, or one message's blocks),
+  // for FileViewModel::ShowText.
   virtual void ShowFileText(const std::string& /*text*/) {}
   // Swift View: fill the grid with the import and take the focus.
   virtual void ShowImport(const SwiftImport& /*import*/) {}
