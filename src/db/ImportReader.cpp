@@ -1,7 +1,6 @@
 #include "db/ImportReader.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -222,19 +221,19 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
 }
 
 std::vector<SwiftParsedMessage> ImportReader::SelectRelatedMessages(const std::string& messageId) {
-  std::map<std::string, std::string> pairs;  // one target per referring id
+  // Every link counts: a message that refers to several targets (one per
+  // target type) shows all of them, not only the last one read.
+  std::vector<std::string> ids;
   {
     sql::DBSpLink link(db_.Connection());
     link.CallNamed(sqltext::SelectReferences(db_.GetDialect()), {{"msgIdFrom", messageId}, {"msgIdTo", messageId}});
-    while (link.Next()) pairs[link.Text("REFMsgIdFrom")] = link.Text("REFMsgIdTo");
+    while (link.Next()) {
+      ids.push_back(link.Text("REFMsgIdFrom"));
+      ids.push_back(link.Text("REFMsgIdTo"));
+    }
   }
   std::vector<SwiftParsedMessage> messages;
-  if (pairs.empty()) return messages;
-  std::vector<std::string> ids;
-  for (const auto& [from, to] : pairs) {
-    ids.push_back(from);
-    ids.push_back(to);
-  }
+  if (ids.empty()) return messages;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   for (const std::string& id : ids) {

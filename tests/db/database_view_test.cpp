@@ -571,22 +571,29 @@ TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListOnlyWithALinkTable) {
                      "<MessageReference type=\"MT103\" refKeyDefinition=\"20§§(.+)\"/>"
                      "<MessageReference type=\"MT940\" refKeyDefinition=\"20§§(.+)\">"
                      "<Definition fromMsgType=\"MT940\" toMsgType=\"MT103\" fromKeyDefinition=\"86§§/REMI/(.+)\" "
+                     "toKeyDefinition=\"USE MSGREFKEY\"/>"
+                     "<Definition fromMsgType=\"MT940\" toMsgType=\"MT940\" fromKeyDefinition=\"25§§(.+)\" "
                      "toKeyDefinition=\"USE MSGREFKEY\"/></MessageReference>"
                      "</MessageReferenceConfig></PMML>");
   keys::ReferenceDefinitions references;
   ASSERT_EQ(references.LoadFile(defs), 2u);
+  // The first statement refers to the MT103 (86) and to the second statement (25).
   std::vector<std::string> statement = parsertest::kMT940;
+  statement[1] = ":25:ACCT2";
   statement[5] = ":86:/ORDP/JOHN DOE/REMI/LINKED1";
+  std::vector<std::string> second = parsertest::kMT940;
+  second[0] = ":20:ACCT2";
   db::StoreOptions options;
   options.references = true;
-  Store("refs.fin", Mt103("LINKED1") + Message("940", statement) + Mt103("ALONE"), options, &references);
+  Store("refs.fin", Mt103("LINKED1") + Message("940", statement) + Message("940", second) + Mt103("ALONE"), options,
+        &references);
 
   SettingsStore::Instance().SetInt("APPLICATION", "DatabaseMessageView", 1);
   RecordingHost host;
   DatabaseViewModel view(*database_);
   view.SetHost(&host);
   ASSERT_TRUE(view.Open());
-  ASSERT_EQ(view.RowCount(), 3);
+  ASSERT_EQ(view.RowCount(), 4);
   EXPECT_FALSE(view.IsEnabled(DatabaseViewMenu::kShowRelated));  // nothing focused
   EXPECT_FALSE(view.ShowRelatedMessages());
 
@@ -606,7 +613,8 @@ TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListOnlyWithALinkTable) {
   };
   const std::vector<Case> cases = {
       {"target", "LINKED1", {"MT103", "MT940"}},
-      {"referring", "STMT000000000001", {"MT103", "MT940"}},
+      {"referring to two", "STMT000000000001", {"MT103", "MT940", "MT940"}},
+      {"target of the same type", "ACCT2", {"MT940", "MT940"}},
       {"no links", "ALONE", {}},
   };
   for (const Case& c : cases) {
@@ -635,7 +643,7 @@ TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListOnlyWithALinkTable) {
   without.SetFocusedRow(0);
   EXPECT_FALSE(without.IsEnabled(DatabaseViewMenu::kShowRelated));
   EXPECT_FALSE(without.ShowRelatedMessages());
-  EXPECT_EQ(without.RowCount(), 3);
+  EXPECT_EQ(without.RowCount(), 4);
 }
 
 TEST_P(DatabaseViewTest, SettingsAreReadAndWrittenBack) {
