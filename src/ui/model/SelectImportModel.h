@@ -7,7 +7,8 @@
 // The caller gives the start range and reads the confirmed range back with
 // the result; the name fragment is FilterInputName, written back when its
 // text box loses the focus. "Select Import(s)" with nothing chosen says
-// "Please select first an Import." and the dialog stays open.
+// "Please select first an Import." and the dialog stays open. "Cancel"
+// returns nothing: the caller keeps its own range.
 //
 // Failures: a query that fails is shown as a warning and the previous list
 // stays. Single-threaded; the database must outlive the model.
