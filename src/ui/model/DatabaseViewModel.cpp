@@ -106,8 +106,11 @@ bool DatabaseViewModel::Open() {
   try {
     references_ = database_.TableExists("tMsgRef");
   } catch (const SException& e) {
+    // No database to ask (not connected): one warning, an empty list.
     references_ = false;
     ShowWarning(e.Message());
+    if (host_) host_->RowsRebuilt();
+    return false;
   }
   return Refresh();
 }
