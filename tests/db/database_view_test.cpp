@@ -564,7 +564,7 @@ TEST_P(DatabaseViewTest, MessagesLoadIntoTheViewsOneByOneOrAllShown) {
   EXPECT_TRUE(view.LoadedImport().messages.empty());
 }
 
-TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListOnlyWithALinkTable) {
+TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListWithEveryLinkedMessage) {
   const std::string defs = folder_ + "/refs.xml";
   testenv::WriteFile(defs,
                      "<PMML><MessageReferenceConfig>"
@@ -628,22 +628,27 @@ TEST_P(DatabaseViewTest, RelatedMessagesReplaceTheListOnlyWithALinkTable) {
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, c.types);
   }
+}
 
-  // Without tMsgRef the command does nothing.
+TEST_P(DatabaseViewTest, RelatedMessagesDoNothingWithoutALinkTable) {
+  if (database_->GetDialect() == sql::Dialect::kMySql) {
+    GTEST_SKIP() << "the MySQL dialect always reports the table as present";
+  }
+  Store("nolinks.fin", Mt103("N1") + Mt103("N2"));
   {
     sql::DBSpLink link(database_->Connection());
     link.Call("DROP TABLE tMsgRef");
   }
+  SettingsStore::Instance().SetInt("APPLICATION", "DatabaseMessageView", 1);
   DatabaseViewModel without(*database_);
   ASSERT_TRUE(without.Open());
-  if (database_->GetDialect() == sql::Dialect::kMySql) {
-    GTEST_SKIP() << "the MySQL dialect always reports the table as present";
-  }
   EXPECT_FALSE(without.ReferencesAvailable());
+  ASSERT_EQ(without.RowCount(), 2);
   without.SetFocusedRow(0);
+  EXPECT_TRUE(without.IsEnabled(DatabaseViewMenu::kShowSelectedMessage));
   EXPECT_FALSE(without.IsEnabled(DatabaseViewMenu::kShowRelated));
   EXPECT_FALSE(without.ShowRelatedMessages());
-  EXPECT_EQ(without.RowCount(), 4);
+  EXPECT_EQ(without.RowCount(), 2);
 }
 
 TEST_P(DatabaseViewTest, SettingsAreReadAndWrittenBack) {
