@@ -384,7 +384,7 @@ TEST_P(DatabaseViewTest, FiveHundredMessagesLoadAtOnceAndFiveHundredOneAsk) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"page:swift", "clearSwift", "bar:on", "bar:off", "page:file",
                                                     "fileText", "page:swift",
                                                     "show:" + std::to_string(c.messages)}));
-    EXPECT_EQ(host.lastProgress, "1/1");
+    EXPECT_EQ(host.lastProgress, std::to_string(c.messages) + "/" + std::to_string(c.messages));
   }
   // "Show Import" takes the import double-clicked last, and asks too.
   RecordingPresenter* presenter = Answer(msgbox::kIdYes);

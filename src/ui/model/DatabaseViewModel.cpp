@@ -242,7 +242,7 @@ DatabaseViewModel::LoadResult DatabaseViewModel::RowDoubleClicked(int row) {
   const auto at = static_cast<std::size_t>(row);
   if (mode_ == DatabaseListMode::kMessages) return LoadMessage(messages_[at]);
   selectedImportId_ = imports_[at].importId.Text();
-  return LoadImport(selectedImportId_, true);
+  return LoadImport(selectedImportId_);
 }
 
 DatabaseViewModel::LoadResult DatabaseViewModel::ShowSelectedImport() {
@@ -250,7 +250,7 @@ DatabaseViewModel::LoadResult DatabaseViewModel::ShowSelectedImport() {
     ShowSelectFirst();
     return LoadResult::kNoSelection;
   }
-  return LoadImport(selectedImportId_, true);
+  return LoadImport(selectedImportId_);
 }
 
 DatabaseViewModel::LoadResult DatabaseViewModel::ShowSelectedMessage() {
@@ -274,28 +274,27 @@ void DatabaseViewModel::Shown() {
   host_->ShowImport(*loaded_);
 }
 
-DatabaseViewModel::LoadResult DatabaseViewModel::LoadImport(const std::string& importId, bool ask) {
+DatabaseViewModel::LoadResult DatabaseViewModel::LoadImport(const std::string& importId) {
   try {
     db::ImportReader reader(database_);
-    if (ask) {
-      const int count = reader.CountMessages(importId);
-      if (count > kLoadQuestionAbove) {
-        const int answer = ShowMessageTitled(ReplaceCount(dbviewtext::kLoadQuestion, count),
-                                             std::string(dbviewtext::kLoadCaption),
-                                             msgbox::kYesNo | msgbox::kIconWarning);
-        if (!Confirmed(answer, msgbox::kIdYes)) return LoadResult::kDeclined;
-      }
+    const int count = reader.CountMessages(importId);
+    if (count > kLoadQuestionAbove) {
+      const int answer = ShowMessageTitled(ReplaceCount(dbviewtext::kLoadQuestion, count),
+                                           std::string(dbviewtext::kLoadCaption),
+                                           msgbox::kYesNo | msgbox::kIconWarning);
+      if (!Confirmed(answer, msgbox::kIdYes)) return LoadResult::kDeclined;
     }
     if (host_) host_->ActivatePage(DatabaseViewPage::kSwiftView);
     SwiftImport& own = ResetLoaded();
     {
       WaitCursor wait(host_);
       ProgressBar bar(host_);
-      bar.Set(0, 1);
+      // One step: the reader gives no progress of its own.
+      bar.Set(0, count);
       std::string source;
       own = reader.LoadImport(importId, &source);
       fileText_ = std::move(source);
-      bar.Set(1, 1);
+      bar.Set(count, count);
     }
   } catch (const SException& e) {
     ResetLoaded();

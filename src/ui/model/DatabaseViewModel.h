@@ -178,7 +178,8 @@ class DatabaseViewModel {
   // Double click on a row: an import row becomes the selected import and is
   // loaded; a message row is loaded.
   LoadResult RowDoubleClicked(int row);
-  // "Show Import" and "Show selected import": the selected import.
+  // "Show Import" and "Show selected import": the selected import (with the
+  // same question as a double click).
   LoadResult ShowSelectedImport();
   // "Show selected message": the focused message.
   LoadResult ShowSelectedMessage();
@@ -207,7 +208,8 @@ class DatabaseViewModel {
  private:
   bool FillImports();
   bool FillMessages();
-  LoadResult LoadImport(const std::string& importId, bool ask);
+  // Asks first when the import has more than 500 messages.
+  LoadResult LoadImport(const std::string& importId);
   LoadResult LoadMessage(const SwiftParsedMessage& message);
   // A fresh own import; the Swift View is told first.
   SwiftImport& ResetLoaded();
