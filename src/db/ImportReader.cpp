@@ -1,7 +1,6 @@
 #include "db/ImportReader.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -78,6 +77,7 @@ std::vector<SwiftImport> ImportReader::SelectImports(const std::tm& fromDay, con
     import.status = static_cast<int>(link.Int("IMPStatus"));
     import.fileName = link.Text("IMPFilename");
     import.timeStamp = link.Text("IMPTimeStamp");
+    import.user = link.Text("IMPUser");
     import.messageCount = static_cast<int>(link.Int("IMPMsgCount"));
     import.errorCount = static_cast<int>(link.Int("IMPErrCount"));
   }
@@ -149,6 +149,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     row.fileName = link.Text("IMPFilename");
     row.status = static_cast<int>(link.Int("IMPStatus"));
     row.timeStamp = link.Text("IMPTimeStamp");
+    row.user = link.Text("IMPUser");
     row.messageCount = static_cast<int>(link.Int("IMPMsgCount"));
     row.errorCount = static_cast<int>(link.Int("IMPErrCount"));
   }
@@ -173,6 +174,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
   import.fileName = row.fileName;
   import.status = row.status;
   import.timeStamp = row.timeStamp;
+  import.user = row.user;
   import.messageCount = row.messageCount;
   import.errorCount = row.errorCount;
   for (SwiftParsedMessage& message : import.messages) message.importId = row.importId;
@@ -227,19 +229,19 @@ SwiftParsedMessage ImportReader::LoadMessageTree(const std::string& messageId) {
 }
 
 std::vector<SwiftParsedMessage> ImportReader::SelectRelatedMessages(const std::string& messageId) {
-  std::map<std::string, std::string> pairs;  // one target per referring id
+  // Every link counts: a message that refers to several targets (one per
+  // target type) shows all of them, not only the last one read.
+  std::vector<std::string> ids;
   {
     sql::DBSpLink link(db_.Connection());
     link.CallNamed(sqltext::SelectReferences(db_.GetDialect()), {{"msgIdFrom", messageId}, {"msgIdTo", messageId}});
-    while (link.Next()) pairs[link.Text("REFMsgIdFrom")] = link.Text("REFMsgIdTo");
+    while (link.Next()) {
+      ids.push_back(link.Text("REFMsgIdFrom"));
+      ids.push_back(link.Text("REFMsgIdTo"));
+    }
   }
   std::vector<SwiftParsedMessage> messages;
-  if (pairs.empty()) return messages;
-  std::vector<std::string> ids;
-  for (const auto& [from, to] : pairs) {
-    ids.push_back(from);
-    ids.push_back(to);
-  }
+  if (ids.empty()) return messages;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   for (const std::string& id : ids) {

@@ -67,7 +67,8 @@ class ImportReader {
   // from its stored message document. An unknown id raises SException.
   SwiftParsedMessage LoadMessageTree(const std::string& messageId);
 
-  // The messages linked to the message in either direction (tMsgRef).
+  // The messages linked to the message in either direction (tMsgRef), the
+  // message itself among them when it has links; each once, by id.
   std::vector<SwiftParsedMessage> SelectRelatedMessages(const std::string& messageId);
 
   struct LinkedIds {

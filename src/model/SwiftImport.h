@@ -24,6 +24,7 @@ class SwiftImport {
   std::string fileName;
   int status = 0;  // import status code (0 Ready to Load ... 6 Deactivated)
   std::string timeStamp;
+  std::string user;      // who stored it (read back from the database)
   int messageCount = 0;  // messages parsed
   int errorCount = 0;    // messages rejected
   std::vector<SwiftParsedMessage> messages;

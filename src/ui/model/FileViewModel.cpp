@@ -75,6 +75,14 @@ void FileViewModel::ShowImportText(const SwiftImport& import, bool rejectedOnly)
   topLine_ = 0;
 }
 
+void FileViewModel::ShowText(std::string_view raw) {
+  rejectedOnly_ = false;
+  text_ = ControlText(raw);
+  formats_.clear();
+  selectionStart_ = selectionEnd_ = 0;
+  topLine_ = 0;
+}
+
 void FileViewModel::Clear() {
   text_.clear();
   formats_.clear();

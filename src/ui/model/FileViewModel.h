@@ -71,6 +71,9 @@ class FileViewModel {
   // messages whose load error code is not 0. Drops every format, puts the
   // insertion point and the top line at the start.
   void ShowImportText(const SwiftImport& import, bool rejectedOnly);
+  // A text as it is (a stored message file, one stored message's blocks),
+  // with the same reset as ShowImportText.
+  void ShowText(std::string_view raw);
   void Clear();
 
   // DlgFileViewPage::MarkErrors; showWarnings is the ShowWarnings switch
