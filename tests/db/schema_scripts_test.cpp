@@ -111,8 +111,8 @@ TEST(SchemaScripts, EveryDialectIndexesTheSearchedColumns) {
     const std::string script(db::SchemaScript(dialect));
     for (const std::string& column : indexed) {
       // CREATE INDEX name ON table [USING hash] (column[, more]), or KEY name (column[(prefix)]) in a
-      // table: the searched column leads the index.
-      const std::regex index("(CREATE INDEX (IF NOT EXISTS )?\\w+ ON \\w+ (USING hash )?|  KEY \\w+ )\\(" + column +
+      // table, or a PRIMARY KEY (column, ...): the searched column leads the index.
+      const std::regex index("(CREATE INDEX (IF NOT EXISTS )?\\w+ ON \\w+ (USING hash )?|  KEY \\w+ |PRIMARY KEY )\\(" + column +
                              "[(),]");
       EXPECT_TRUE(std::regex_search(script, index)) << column << " in dialect " << static_cast<int>(dialect);
     }

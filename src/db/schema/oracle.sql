@@ -53,7 +53,7 @@ CREATE INDEX ixMsgRefFrom ON tMsgRef (REFMsgIDFrom);
 CREATE INDEX ixMsgRefTo ON tMsgRef (REFMsgIDTo);
 
 CREATE TABLE tValue (
-  VALId           VARCHAR2(64) NOT NULL PRIMARY KEY,
+  VALId           VARCHAR2(64) NOT NULL,
   VALMSGId        VARCHAR2(64) NOT NULL REFERENCES tMessage (MSGId) ON DELETE CASCADE,
   VALMsgType      VARCHAR2(32),
   VALSeqKeyLevel1 VARCHAR2(64),
@@ -74,9 +74,9 @@ CREATE TABLE tValue (
   VALValue        VARCHAR2(4000),
   VALDescription  VARCHAR2(1000),
   VALFromMsgLine  NUMBER(10),
-  VALMatchType    NUMBER(10)
+  VALMatchType    NUMBER(10),
+  PRIMARY KEY (VALMSGId, VALId)
 );
-CREATE INDEX ixValueMessage ON tValue (VALMSGId);
 
 -- The message tree. Every sequence and field names its message, so deleting
 -- a message removes them all; the parent links need no cascade of their own.

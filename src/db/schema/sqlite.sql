@@ -51,7 +51,7 @@ CREATE INDEX IF NOT EXISTS ixMsgRefFrom ON tMsgRef (REFMsgIDFrom);
 CREATE INDEX IF NOT EXISTS ixMsgRefTo ON tMsgRef (REFMsgIDTo);
 
 CREATE TABLE IF NOT EXISTS tValue (
-  VALId           VARCHAR(64) NOT NULL PRIMARY KEY,
+  VALId           VARCHAR(64) NOT NULL,
   VALMSGId        VARCHAR(64) NOT NULL REFERENCES tMessage (MSGId) ON DELETE CASCADE,
   VALMsgType      VARCHAR(32),
   VALSeqKeyLevel1 VARCHAR(64),
@@ -72,9 +72,9 @@ CREATE TABLE IF NOT EXISTS tValue (
   VALValue        TEXT,
   VALDescription  VARCHAR(1000),
   VALFromMsgLine  INTEGER,
-  VALMatchType    INTEGER
+  VALMatchType    INTEGER,
+  PRIMARY KEY (VALMSGId, VALId)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS ixValueMessage ON tValue (VALMSGId);
 
 -- The message tree. Every sequence and field names its message, so deleting
 -- a message removes them all; the parent links need no cascade of their own.

@@ -59,7 +59,7 @@ CREATE OR ALTER TRIGGER trMessageDeleteLinks ON tMessage AFTER DELETE AS
   DELETE FROM tMsgRef WHERE REFMsgIDTo IN (SELECT MSGId FROM deleted);
 
 IF OBJECT_ID(N'tValue', N'U') IS NULL CREATE TABLE tValue (
-  VALId           VARCHAR(64) NOT NULL PRIMARY KEY,
+  VALId           VARCHAR(64) NOT NULL,
   VALMSGId        VARCHAR(64) NOT NULL REFERENCES tMessage (MSGId) ON DELETE CASCADE,
   VALMsgType      VARCHAR(32),
   VALSeqKeyLevel1 VARCHAR(64),
@@ -80,9 +80,9 @@ IF OBJECT_ID(N'tValue', N'U') IS NULL CREATE TABLE tValue (
   VALValue        VARCHAR(MAX),
   VALDescription  VARCHAR(1000),
   VALFromMsgLine  INT,
-  VALMatchType    INT
+  VALMatchType    INT,
+  PRIMARY KEY (VALMSGId, VALId)
 );
-IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'ixValueMessage') CREATE INDEX ixValueMessage ON tValue (VALMSGId);
 
 -- The message tree. Every sequence and field names its message, so deleting
 -- a message removes them all; the parent links need no cascade of their own.
