@@ -5,7 +5,9 @@
 //
 // Creation reads the rule folder of the settings, loads the message type
 // names, the currencies (when CheckCurrencyCodes is on), the extra
-// definitions and MT101. Failures raise SException:
+// definitions and MT101. With FormatDataBase 1 or 2 the rule sets, the
+// message type names and the currencies (always) come from the format
+// database (DBFormat), the extra definitions still from their files. Failures raise SException:
 //   "Error in Application Setup: 'PathToRuleFiles' is empty."
 //   "Error: Initializing SwiftParser failed."   (MT101 not available)
 // and the rule loader's own texts when a rule file cannot be read.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "parser/ParserSettings.h"
+#include "rules/DBFormat.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleBase.h"
 
@@ -47,6 +50,7 @@ class RuleSetCache {
  private:
   std::mutex mutex_;
   FileFormatLoader loader_;
+  DBFormat* database_ = nullptr;  // the process-wide format database, when it is the rule source
   RuleBase ruleBase_;
   std::map<std::string, CachedRuleSet, std::less<>> cache_;
 };
