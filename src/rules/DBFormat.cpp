@@ -213,6 +213,15 @@ void DBFormat::CheckTables() {
       return false;
     }
   };
+  if (connection_->SessionDialect() == sql::Dialect::kSqlite) {
+    // Reads the file's header: a file that is no database says so here.
+    try {
+      sql::DBSpLink link(*connection_);
+      link.Call("SELECT COUNT(*) AS N FROM sqlite_master");
+    } catch (const SException& e) {
+      THROW_SEXCEPTION(prefix + " cannot be read: " + e.Message());
+    }
+  }
   std::vector<std::string_view> missingTables;
   std::size_t requiredTables = 0;
   for (const formatdb::Table& table : formatdb::Tables()) {

@@ -18,6 +18,7 @@
 //   "SR Version not set (<release>),"
 //   "Error: Missing value '<key>' in ini-File. (SR = <release>)"
 //   "Format database <name> does not exist (<key> in <parameter file>)."
+//   "Format database <name> cannot be read: <reason>"   (SQLite: not a database)
 //   "Format database <name> is empty: it holds none of the format tables."
 //   "Format database <name> is empty: tStateTable has no rows."
 //   "Format database <name> holds the release <other>, not <release>."
