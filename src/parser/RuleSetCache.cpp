@@ -9,14 +9,16 @@ RuleSetCache::RuleSetCache(const ParserSettings& settings) {
   if (settings.pathToRuleFiles.empty()) THROW_SEXCEPTION("Error in Application Setup: 'PathToRuleFiles' is empty.");
   loader_.SetRuleFolder(settings.pathToRuleFiles);
   loader_.SetStandardsRelease(settings.standardsRelease);
+  // The names a parse shows (descriptions in exports and views) are the
+  // built-in ones whatever the rule source, so that both sources give the
+  // same outputs; the database's tMessageTypes, like MessageTypes.dat, lists
+  // the types for the Format View.
+  ruleBase_.FillBuiltInMessageTypeNames();
   if (settings.formatDataBase == 1 || settings.formatDataBase == 2) {
     database_ = &DBFormat::GetInstance();
-    ruleBase_.MessageTypeNames.clear();
-    database_->LoadMessageTypeNames(ruleBase_.MessageTypeNames);
     database_->LoadCurrencies(ruleBase_.currencies);  // whatever CheckCurrencyCodes says
-  } else {
-    ruleBase_.FillBuiltInMessageTypeNames();
-    if (settings.checkCurrencyCodes) loader_.LoadCurrencies(ruleBase_.currencies);
+  } else if (settings.checkCurrencyCodes) {
+    loader_.LoadCurrencies(ruleBase_.currencies);
   }
   loader_.LoadExtraFormatDefinitions(ruleBase_.extraFormatSpecs);
   loader_.LoadExtraFieldDefinitions(ruleBase_.extraFieldDetails);

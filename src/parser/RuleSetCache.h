@@ -5,9 +5,10 @@
 //
 // Creation reads the rule folder of the settings, loads the message type
 // names, the currencies (when CheckCurrencyCodes is on), the extra
-// definitions and MT101. With FormatDataBase 1 or 2 the rule sets, the
-// message type names and the currencies (always) come from the format
-// database (DBFormat), the extra definitions still from their files. Failures raise SException:
+// definitions and MT101. With FormatDataBase 1 or 2 the rule sets and the
+// currencies (always) come from the format database (DBFormat); the message
+// type names are the built-in ones with either source, the extra definitions
+// come from their files. Failures raise SException:
 //   "Error in Application Setup: 'PathToRuleFiles' is empty."
 //   "Error: Initializing SwiftParser failed."   (MT101 not available)
 // and the rule loader's own texts when a rule file cannot be read.

@@ -148,6 +148,8 @@ DBFormat& DBFormat::GetInstance() {
   return *instance;
 }
 
+const DBFormat* DBFormat::Existing() { return Storage().get(); }
+
 void DBFormat::ResetForTest() { Storage().reset(); }
 
 DBFormat::DBFormat(Kind kind, const std::string& release, const std::string& connectionString)

@@ -64,6 +64,8 @@ class DBFormat {
   // The process-wide object for the current settings; connects on first use
   // and reconnects as described above.
   static DBFormat& GetInstance();
+  // The process-wide object when one was created; nullptr before.
+  static const DBFormat* Existing();
   static void ResetForTest();
 
   // The parameter-file key for the kind and release; raises the two
