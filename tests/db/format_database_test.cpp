@@ -277,6 +277,56 @@ TEST_F(FormatDatabase, ParameterFileKeysChooseTheDatabaseAndAReleaseChangeReconn
   EXPECT_EQ(DBFormat::KindFromSetting(0), DBFormat::Kind::kSwift);
 }
 
+TEST_F(FormatDatabase, SecomDatabaseKeysFormatsByTypeAndTagNumber) {
+  const std::string path = Copy("secom.db");
+  {
+    // Formats per message type and tag number, as a Secom database keeps
+    // them: one for each state-table row of MT103, described apart.
+    dbtest::SqliteFile file(path);
+    file.Run(
+        "INSERT INTO tFormatSpec SELECT 100000 + s.FSMId, f.FMTTag, f.FMTContent, f.FMTRegExpr, "
+        "'Secom ' || f.FMTDescription, s.FSMMsgType, s.FSMTagNo, f.FMTFstLineCond, f.FMTSecLineCond, f.FMTMoreLines, "
+        "f.FMTMoreRegex, f.FMTRuleChecks, f.FMTRuleApplied FROM tStateTable s JOIN tFormatSpec f "
+        "ON f.FMTTag = s.FSMTagValue WHERE s.FSMMsgType = 'MT103' AND f.FMTId < 100000");
+  }
+  DBFormat secom(DBFormat::Kind::kSecom, "SR21", SqliteString(path));
+  StateTable states;
+  FormatSpecMap formats;
+  const int rows = secom.LoadStateTable("MT103", "", states, formats);
+  EXPECT_GT(rows, 20);
+  EXPECT_EQ(static_cast<std::size_t>(rows), states.size());
+  for (const auto& [key, spec] : formats) {
+    EXPECT_EQ(key, spec.FMTTag + "_MT103_" + spec.FMTTagNo);
+    EXPECT_EQ(spec.FMTMsgType, "MT103");
+  }
+  for (const auto& [state, stateRows] : states) {
+    for (const StateTableRow& row : stateRows) {
+      if (row.FSMTagValue == "END") {
+        EXPECT_EQ(row.FMTRegExpr, "") << "an END row takes no format values";
+      } else {
+        EXPECT_EQ(row.FMTDescription.rfind("Secom ", 0), 0u) << row.FSMTagValue;
+      }
+    }
+  }
+  EXPECT_TRUE(formats.Contains("32A_MT103_6")) << "32A is the sixth field of MT103";
+
+  // The same file as a Swift database: formats by tag, the first row of a tag.
+  DBFormat swift(DBFormat::Kind::kSwift, "SR21", SqliteString(path));
+  StateTable swiftStates;
+  FormatSpecMap swiftFormats;
+  EXPECT_EQ(swift.LoadStateTable("MT103", "", swiftStates, swiftFormats), rows);
+  ASSERT_NE(swiftFormats.Find("32A"), nullptr);
+  EXPECT_EQ(swiftFormats.Find("32A")->FMTDescription.rfind("Secom ", 0), std::string::npos);
+
+  // A type without formats of its own: the first row's key is named, the load ends.
+  StateTable none;
+  FormatSpecMap noFormats;
+  EXPECT_EQ(secom.LoadStateTable("MT540", "", none, noFormats), 0);
+  ASSERT_EQ(presenter_->calls.size(), 1u);
+  EXPECT_EQ(presenter_->calls[0].text.rfind("Can't find field format specification for 16R_MT540_1", 0), 0u)
+      << presenter_->calls[0].text;
+}
+
 // The private servers of scripts/test; skipped when they are not running.
 class FormatDatabaseServer : public FormatDatabase, public ::testing::WithParamInterface<const char*> {};
 
