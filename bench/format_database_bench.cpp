@@ -213,31 +213,41 @@ int Interleaved(const bench::Input& input, int threads, int runs) {
   SwiftParser* parsers[2] = {&files, &database};
   bench::ResultCheck check(input.isDefault, kReference);
   bench::Timings wall[2];
+  bench::Timings cpu[2];
   int messages = 0;
   for (int round = 0; round <= runs; ++round) {
     for (int i = 0; i < 2; ++i) {
       const int source = round % 2 == 0 ? i : 1 - i;
       SwiftImport import;
+      const double cpuStart = bench::CpuSeconds();
       const auto start = bench::Clock::now();
       if (parsers[source]->ParseFile(import, input.path) != 0) return 1;
       const double seconds = bench::SecondsSince(start);
+      const double cpuSeconds = bench::CpuSeconds() - cpuStart;
       const std::string what = std::string(SourceName(source)) + ", interleaved round " + std::to_string(round);
       if (!check.Check(what.c_str(), Describe(import))) return 1;
       messages = import.messageCount;
       if (round == 0) {
         wall[source].cold = seconds;  // loads the rule sets; not compared
+        cpu[source].cold = cpuSeconds;
       } else {
         wall[source].warm.push_back(seconds);
+        cpu[source].warm.push_back(cpuSeconds);
       }
     }
   }
   for (int source = 0; source < 2; ++source) {
-    std::printf("interleaved, %s (%d rounds, rule sets loaded): best %.3f s, median %.3f s, %.0f messages/s\n",
-                SourceName(source), runs, wall[source].Best(), wall[source].Median(),
-                messages / wall[source].Median());
+    std::printf(
+        "interleaved, %s (%d rounds, rule sets loaded): best %.3f s, median %.3f s, %.0f messages/s; cpu best "
+        "%.3f s, median %.3f s\n",
+        SourceName(source), runs, wall[source].Best(), wall[source].Median(), messages / wall[source].Median(),
+        cpu[source].Best(), cpu[source].Median());
   }
-  std::printf("interleaved: format database vs rule files: best %+.1f %%, median %+.1f %%\n",
-              (wall[1].Best() / wall[0].Best() - 1) * 100, (wall[1].Median() / wall[0].Median() - 1) * 100);
+  std::printf(
+      "interleaved: format database vs rule files: wall best %+.1f %%, median %+.1f %%; cpu best %+.1f %%, median "
+      "%+.1f %%\n",
+      (wall[1].Best() / wall[0].Best() - 1) * 100, (wall[1].Median() / wall[0].Median() - 1) * 100,
+      (cpu[1].Best() / cpu[0].Best() - 1) * 100, (cpu[1].Median() / cpu[0].Median() - 1) * 100);
   return 0;
 }
 
