@@ -4,6 +4,7 @@
 // several options, the CSV export, and the empty rule path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "parser/ParserFixture.h"
 #include "rules/DBFormat.h"
 #include "ui/model/FormatViewModel.h"
+#include "ui/model/SupportedTypesList.h"
 
 namespace {
 
@@ -154,5 +156,25 @@ INSTANTIATE_TEST_SUITE_P(Sources, FormatView, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return param.param == 0 ? std::string("RuleFiles") : std::string("FormatDatabase");
                          });
+
+}  // namespace
+
+namespace {
+
+TEST(SupportedTypesFromFormatDatabase, TheDatabaseListsTheTypesOfTheRuleFiles) {
+  parsertest::UseRules();
+  const std::string install = testenv::MakeFolder("install_list") + "/";
+  testenv::WriteFile(install + "Quorvale.ini", "[DATABASE]\nConnStrSwiftFormatSR21 = Provider=SQLite;Data Source=" +
+                                                   std::string(QV_SHARE_DIR) + "/rules/SR21Format.db;\n");
+  SettingsStore::Instance().SetString("APPLICATION", "InstallDirectory", install);
+  SettingsStore::Instance().SetInt("APPLICATION", "FormatDataBase", 1);
+  SParams::ResetForTest();
+  DBFormat::ResetForTest();
+  const std::vector<std::string> lines = supportedtypes::LoadFromFormatDatabase();
+  EXPECT_EQ(lines, supportedtypes::LoadFromRuleFiles());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "MT103 - Single Customer Credit Transfer"), lines.end());
+  DBFormat::ResetForTest();
+  SParams::ResetForTest();
+}
 
 }  // namespace
