@@ -206,6 +206,8 @@ void DBFormat::Open(const std::string& configured) {
 
 void DBFormat::CheckTables() {
   const std::string prefix = "Format database " + name_;
+  hasRepeatable_ = false;
+  hasCodeLists_ = false;
   auto succeeds = [&](const std::string& statement) {
     try {
       sql::DBSpLink link(*connection_);
@@ -236,6 +238,17 @@ void DBFormat::CheckTables() {
   for (const formatdb::Table& table : formatdb::Tables()) {
     const std::string name(table.name);
     if (table.optional && !succeeds("SELECT * FROM " + name + " WHERE 1 = 0")) continue;
+    if (table.name == formatdb::kCodeLists) hasCodeLists_ = true;
+    // One statement names every column; only when it fails is each one asked alone.
+    std::string all;
+    for (const formatdb::Column& column : table.columns) {
+      if (!all.empty()) all += ", ";
+      all += column.name;
+    }
+    if (succeeds("SELECT " + all + " FROM " + name + " WHERE 1 = 0")) {
+      if (name == formatdb::kQualifSpec) hasRepeatable_ = true;
+      continue;
+    }
     for (const formatdb::Column& column : table.columns) {
       const bool present = succeeds("SELECT " + std::string(column.name) + " FROM " + name + " WHERE 1 = 0");
       if (!present && !column.optional) {
@@ -243,7 +256,6 @@ void DBFormat::CheckTables() {
       }
       if (column.name == "QLFRepeatable") hasRepeatable_ = present;
     }
-    if (table.name == formatdb::kCodeLists) hasCodeLists_ = true;
   }
   {
     Query rows(*this, formatdb::kStateTable, "SELECT COUNT(*) AS N FROM tStateTable");
