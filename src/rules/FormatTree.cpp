@@ -10,6 +10,8 @@ namespace {
 constexpr int kSlots = 6;
 
 int Slot(int level) { return std::clamp(level, 0, kSlots - 1); }
+// The slot of the level above; level 0 and below have the root's.
+int ParentSlot(int level) { return level <= 0 ? 0 : Slot(level - 1); }
 
 bool TakesQualifier(const QualifSpecRow& row, const RuleEntryRow& entry) {
   const std::string& key = row.QLFKey;
@@ -107,7 +109,7 @@ const FormatElement& BuildFormatTree(const std::string& type, const RuleEntryLis
     std::string description;
     if (level == previousLevel) {
       if ((start || mulStart) && !multiple) {
-        created = tree.Make(openers[Slot(level - 1)]);
+        created = tree.Make(openers[ParentSlot(level)]);
         openers[Slot(level)] = created;
         last = current = created;
         content = FilteredContentOptions(entry.RULContentOptions);
@@ -129,7 +131,7 @@ const FormatElement& BuildFormatTree(const std::string& type, const RuleEntryLis
       if (entry.RULTag == "16R") content = entry.RULContentOptions;
       description = entry.RULDetailedFieldName;
     } else if (start) {
-      created = tree.Make(openers[Slot(level - 1)]);
+      created = tree.Make(openers[ParentSlot(level)]);
       openers[Slot(level)] = created;
       last = current = created;
       content = FilteredContentOptions(entry.RULContentOptions);
