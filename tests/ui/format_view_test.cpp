@@ -13,7 +13,9 @@
 #include "base/SParams.h"
 #include "base/SettingsStore.h"
 #include "common/TestEnv.h"
+#include "import/SwiftParser.h"
 #include "parser/ParserFixture.h"
+#include "parser/ShippedMessages.h"
 #include "rules/DBFormat.h"
 #include "ui/model/FormatViewModel.h"
 #include "ui/model/SupportedTypesList.h"
@@ -119,6 +121,26 @@ TEST_P(FormatView, TagTreeAndQualifierTextOfARowWithSeveralOptions) {
   EXPECT_EQ(view.TagTree()[0].parts, (std::vector<std::string>{"[/34x]", "4!a2!a2!c[3!c]"}));
   EXPECT_EQ(view.QualifierText(), "");
   EXPECT_EQ(view.QualifierLabel(), "Qualifier list -  tag 50A");
+}
+
+TEST_P(FormatView, ShowMessageFormatSelectsTheFieldWhereTheMessageFailed) {
+  // MT103 whose 32A has no valid date: the error arises at field number 6.
+  std::vector<std::string> lines = parsertest::kMT103;
+  ASSERT_EQ(lines[2], ":32A:241025USD3552,94");
+  lines[2] = ":32A:24102XUSD3552,94";
+  testenv::WriteFile("failed.fin", parsertest::Message("103", lines) + parsertest::Message("103", parsertest::kMT103));
+  SwiftParser parser;
+  SwiftImport import;
+  ASSERT_EQ(parser.ParseFile(import, "failed.fin"), 0);
+  ASSERT_EQ(import.messages.size(), 2u);
+  ASSERT_FALSE(import.messages[0].errors.empty());
+  FormatViewModel view;
+  view.ShowMessageFormat(import.messages[0]);
+  ASSERT_GT(view.SelectedRow(), 0);
+  EXPECT_EQ(view.Rows()[view.SelectedRow()].cells[4], "6");
+  EXPECT_EQ(view.Rows()[view.SelectedRow()].cells[0], "32A");
+  view.ShowMessageFormat(import.messages[1]);
+  EXPECT_EQ(view.Rows()[view.SelectedRow()].cells[4], "1");
 }
 
 TEST_P(FormatView, ExportUnknownTypeAndEmptyRulePath) {

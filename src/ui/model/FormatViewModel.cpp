@@ -124,6 +124,10 @@ void FormatViewModel::ShowMessageType(const std::string& type, const std::string
   }
 }
 
+void FormatViewModel::ShowMessageFormat(const SwiftParsedMessage& message) {
+  ShowMessageType(message.messageType, message.errors.empty() ? std::string() : message.errors.back().expected);
+}
+
 std::string FormatViewModel::DisplayText(int row, int column) const {
   const std::string& text = rows_.at(row).cells[column];
   return text.empty() ? std::string(formatview::kNotSet) : text;

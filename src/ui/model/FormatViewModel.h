@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "model/SwiftParsedMessage.h"
 #include "rules/FormatTree.h"
 #include "rules/RuleContainers.h"
 
@@ -78,6 +79,9 @@ class FormatViewModel {
   // Loads the type's tables, builds the grid, selects the first data row
   // whose "No" equals rowText ("1" when empty) and fills its tag tree.
   void ShowMessageType(const std::string& type, const std::string& rowText);
+  // The Swift View's "Show Message Format...": the message's type, at the
+  // tag number of the last error recorded for it (row "1" without one).
+  void ShowMessageFormat(const SwiftParsedMessage& message);
 
   const std::string& Type() const { return type_; }
   const std::vector<formatview::GridRow>& Rows() const { return rows_; }
