@@ -1,5 +1,6 @@
 #include "app/AppCodeTables.h"
 
+#include "rules/DBFormat.h"
 #include "rules/FileFormatLoader.h"
 
 AppCodeTables& ApplicationCodeTables() {
@@ -15,4 +16,13 @@ void LoadCodeTablesFromRuleFiles() {
   loader.ConfigureFromSettings();
   loader.LoadSwiftCodes(tables.swiftCodes);
   loader.LoadQualifierCodes(tables.qualifierCodes);
+}
+
+void LoadCodeTablesFromFormatDatabase() {
+  AppCodeTables& tables = ApplicationCodeTables();
+  tables.swiftCodes = CodeMap();
+  tables.qualifierCodes = CodeMap();
+  DBFormat& database = DBFormat::GetInstance();
+  database.LoadSwiftCodes(tables.swiftCodes);
+  database.LoadQualifierCodes(tables.qualifierCodes);
 }

@@ -17,3 +17,6 @@ AppCodeTables& ApplicationCodeTables();
 // StandardsRelease (replacing what they held). Raises the rule loader's
 // SException when a file cannot be read; rows read before stay.
 void LoadCodeTablesFromRuleFiles();
+// The same from the format database of the settings (DBFormat); raises its
+// connection errors.
+void LoadCodeTablesFromFormatDatabase();

@@ -95,8 +95,13 @@ WindowStart StartUp(const std::string& commandLine) {
 
   // 12. Code tables. They only serve the views' code look-ups, so a rule file
   // that cannot be read is reported and start-up (and a batch import) goes on.
-  // The format database as their source comes with the database layer.
-  if (ruleSource != 1 && ruleSource != 2) {
+  if (ruleSource == 1 || ruleSource == 2) {
+    try {
+      LoadCodeTablesFromFormatDatabase();
+    } catch (const SException& e) {
+      ShowMessage(e.Text(), msgbox::kIconWarning);
+    }
+  } else {
     if (store.GetString("APPLICATION", "PathToRuleFiles").empty()) {
       ShowMessage("Error in Application Setup: 'PathToRuleFiles' is empty.", msgbox::kIconWarning);
     } else {

@@ -62,7 +62,12 @@ bool WriteFirstStartEntries(const std::string& shareFolder) {
   setIfMissing("PARSER", "CheckLengthOfNumberFields", "1");
   // Without a display level the Swift View would show only its header row.
   setIfMissing("GRID", "GridLevel", "4");
-  // The shipped rule base is the rule files; a format database is optional.
+  // The shipped rule base is the rule files. The shipped format database
+  // (SR21Format.db, named by Quorvale.ini) gives the same results at the same
+  // speed, so a single user gains nothing from it, while the rule files are
+  // needed anyway (the Format View's PathToRuleFiles, the extra rule files,
+  // the network rules and the rule file version live there); it serves teams
+  // that share one rule base on a server, and FormatDataBase 1 uses it at once.
   if (!s.Has("APPLICATION", "FormatDataBase")) {
     s.SetInt("APPLICATION", "FormatDataBase", 0);
     wrote = true;

@@ -60,7 +60,9 @@ std::string SParams::DefaultText() {
          "[DATABASE]\n"
          "Timeout =          600\n"
          "ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-         platform::DataFolder() + "/SwiftImport.mdb;\n";
+         platform::DataFolder() + "/SwiftImport.mdb;\n"
+         // The shipped format database beside the rule files of the install folder.
+         "ConnStrSwiftFormatSR21 = Provider=SQLite;Data Source=rules/SR21Format.db;\n";
 }
 
 void SParams::Load() {

@@ -7,11 +7,19 @@
 
 RuleSetCache::RuleSetCache(const ParserSettings& settings) {
   if (settings.pathToRuleFiles.empty()) THROW_SEXCEPTION("Error in Application Setup: 'PathToRuleFiles' is empty.");
-  // The rule files are the rule source; a format database source plugs in here.
   loader_.SetRuleFolder(settings.pathToRuleFiles);
   loader_.SetStandardsRelease(settings.standardsRelease);
+  // The names a parse shows (descriptions in exports and views) are the
+  // built-in ones whatever the rule source, so that both sources give the
+  // same outputs; the database's tMessageTypes, like MessageTypes.dat, lists
+  // the types for the Format View.
   ruleBase_.FillBuiltInMessageTypeNames();
-  if (settings.checkCurrencyCodes) loader_.LoadCurrencies(ruleBase_.currencies);
+  if (settings.formatDataBase == 1 || settings.formatDataBase == 2) {
+    database_ = &DBFormat::GetInstance();
+    database_->LoadCurrencies(ruleBase_.currencies);  // whatever CheckCurrencyCodes says
+  } else if (settings.checkCurrencyCodes) {
+    loader_.LoadCurrencies(ruleBase_.currencies);
+  }
   loader_.LoadExtraFormatDefinitions(ruleBase_.extraFormatSpecs);
   loader_.LoadExtraFieldDefinitions(ruleBase_.extraFieldDetails);
   if (Find("MT101", std::string()) == nullptr) THROW_SEXCEPTION("Error: Initializing SwiftParser failed.");
@@ -31,7 +39,9 @@ const CachedRuleSet* RuleSetCache::Find(const std::string& type, const std::stri
   std::lock_guard<std::mutex> lock(mutex_);
   if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
   RuleSet ruleSet = ruleBase_.NewRuleSet();
-  if (loader_.LoadRuleSet(type, cancelledType, ruleSet) == 0) return nullptr;
+  const int rows = database_ != nullptr ? database_->LoadRuleSet(type, cancelledType, ruleSet)
+                                        : loader_.LoadRuleSet(type, cancelledType, ruleSet);
+  if (rows <= 0) return nullptr;
   CachedRuleSet entry;
   entry.rules = &ruleBase_.AddRuleSet(key, std::move(ruleSet));
   entry.type = type;

@@ -5,7 +5,10 @@
 //
 // Creation reads the rule folder of the settings, loads the message type
 // names, the currencies (when CheckCurrencyCodes is on), the extra
-// definitions and MT101. Failures raise SException:
+// definitions and MT101. With FormatDataBase 1 or 2 the rule sets and the
+// currencies (always) come from the format database (DBFormat); the message
+// type names are the built-in ones with either source, the extra definitions
+// come from their files. Failures raise SException:
 //   "Error in Application Setup: 'PathToRuleFiles' is empty."
 //   "Error: Initializing SwiftParser failed."   (MT101 not available)
 // and the rule loader's own texts when a rule file cannot be read.
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "parser/ParserSettings.h"
+#include "rules/DBFormat.h"
 #include "rules/FileFormatLoader.h"
 #include "rules/RuleBase.h"
 
@@ -47,6 +51,7 @@ class RuleSetCache {
  private:
   std::mutex mutex_;
   FileFormatLoader loader_;
+  DBFormat* database_ = nullptr;  // the process-wide format database, when it is the rule source
   RuleBase ruleBase_;
   std::map<std::string, CachedRuleSet, std::less<>> cache_;
 };

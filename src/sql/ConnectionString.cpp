@@ -212,6 +212,10 @@ std::optional<BackendTarget> Map(const std::string& connectionString, int timeou
         return std::nullopt;
       }
       target.connect = "db=\"" + target.sqlitePath + "\" timeout=" + std::to_string(timeout);
+      if (asciicase::Equals(FindValue(*entries, {"Mode"}), "ReadOnly")) {
+        target.readOnly = true;
+        target.connect += " readonly=true";
+      }
       return target;
     }
     case Dialect::kMySql: {

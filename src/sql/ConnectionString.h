@@ -49,7 +49,8 @@ std::string MaskSecrets(const std::string& text);
 std::string DefaultConnectionString(const std::string& dataFolder);
 
 // Which client library opens a string, and its connect text for it.
-// SQLite: "Data Source" (folder created on open). MySQL: Server, Port,
+// SQLite: "Data Source" (folder created on open); "Mode=ReadOnly" opens an
+// existing file for reading only (never created, never changed). MySQL: Server, Port,
 // Database, User ID/Uid, Password/Pwd (charset latin1, local_infile=1).
 // PostgreSQL: Host/Server, Port, Database, User ID, Password (client encoding
 // LATIN1). sqloledb/Oracle/other: through ODBC when the string has "Driver="
@@ -60,6 +61,7 @@ struct BackendTarget {
   Kind kind = Kind::kSqlite;
   std::string connect;     // connect text of the client library (holds the password: never log it)
   std::string sqlitePath;  // kSqlite: the file
+  bool readOnly = false;   // kSqlite: "Mode=ReadOnly"
 };
 // `timeoutSeconds` becomes the busy timeout (SQLite) and the connect timeout (servers).
 BackendTarget MapToBackend(const std::string& connectionString, int timeoutSeconds);

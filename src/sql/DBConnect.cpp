@@ -35,9 +35,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Settings the program relies on, made right after the session opens.
-void PrepareSession(SessionState& state, int timeoutSeconds) {
+void PrepareSession(SessionState& state, int timeoutSeconds, bool readOnly) {
   switch (state.kind) {
     case BackendTarget::Kind::kSqlite: {
+      if (readOnly) {
+        // Nothing that writes: a read-only file stays as it is (no log file beside it).
+        state.session << "PRAGMA cache_size=-131072";
+        break;
+      }
       // journal_mode answers with a row; reading it also proves the file is a database.
       std::string mode;
       // Larger pages for a new file: message documents fill several 4 KB
@@ -91,7 +96,7 @@ void DBConnect::Open(const std::string& connectionString) {
   std::string error;
   const auto target = detail::Map(connectionString, commandTimeout_, error);
   if (!target) fail(error);
-  if (target->kind == BackendTarget::Kind::kSqlite) {
+  if (target->kind == BackendTarget::Kind::kSqlite && !target->readOnly) {
     const std::string folder = FolderOf(target->sqlitePath);
     if (!folder.empty() && !platform::IsFolder(folder) && !platform::MakeFolders(folder)) {
       fail("cannot create the folder " + folder + " of the database file");
@@ -106,7 +111,7 @@ void DBConnect::Open(const std::string& connectionString) {
       case BackendTarget::Kind::kPostgres: state->session.open(soci::postgresql, target->connect); break;
       case BackendTarget::Kind::kOdbc: state->session.open(*factory_odbc(), target->connect); break;
     }
-    PrepareSession(*state, commandTimeout_);
+    PrepareSession(*state, commandTimeout_, target->readOnly);
   } catch (const std::exception& e) {
     const std::string description = DescribeError(e);
     try {

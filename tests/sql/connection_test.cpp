@@ -14,7 +14,9 @@
 #include "common/TestEnv.h"
 #include "sql/BulkLoad.h"
 #include "sql/ConnectionString.h"
+#include "sql/DBConnect.h"
 #include "sql/DBInterface.h"
+#include "sql/DBSpLink.h"
 #include "sql/Dialect.h"
 
 namespace {
@@ -198,3 +200,45 @@ TEST(DatabaseInterfaceTest, JetIsRefusedWithTheSqliteFormAndNeverBulk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mode of an SQLite file as its header says: "wal" or "delete".
+std::string JournalMode(sql::DBConnect& connection) {
+  sql::DBSpLink link(connection);
+  link.Call("PRAGMA journal_mode");
+  return link.Next() ? link.Text("journal_mode") : std::string();
+}
+
+}  // namespace
+
+TEST(ConnectionStringTest, ReadOnlySqliteFilesAreReadNeverCreatedOrChanged) {
+  const std::string folder = testenv::MakeFolder("readonly");
+  const std::string path = folder + "/rules.db";
+  {
+    sql::DBConnect writer;
+    writer.Open("Provider=SQLite;Data Source=" + path + ";");
+    sql::DBSpLink(writer).Call("CREATE TABLE t (x INTEGER)");
+    sql::DBSpLink(writer).Call("INSERT INTO t (x) VALUES (:p1)", {7});
+    {
+      sql::DBSpLink mode(writer);
+      mode.Call("PRAGMA journal_mode=DELETE");
+      EXPECT_TRUE(mode.Next());
+    }
+    writer.Close();
+  }
+  sql::DBConnect reader;
+  reader.Open("Provider=SQLite;Data Source=" + path + ";Mode=ReadOnly;");
+  EXPECT_EQ(JournalMode(reader), "delete") << "a read-only connection sets no write-ahead log";
+  sql::DBSpLink select(reader);
+  select.Call("SELECT x FROM t");
+  ASSERT_TRUE(select.Next());
+  EXPECT_EQ(select.Int("x"), 7);
+  EXPECT_THROW(sql::DBSpLink(reader).Call("INSERT INTO t (x) VALUES (8)"), SException);
+  reader.Close();
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+
+  sql::DBConnect missing;
+  EXPECT_THROW(missing.Open("Provider=SQLite;Data Source=" + folder + "/absent/none.db;mode=readonly;"), SException);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/absent")) << "neither the file nor its folder is made";
+}

@@ -1,7 +1,10 @@
 #include "ui/model/SupportedTypesList.h"
 
+#include <set>
+
 #include "base/MessageBox.h"
 #include "base/SettingsKeys.h"
+#include "rules/DBFormat.h"
 #include "rules/FileFormatLoader.h"
 
 namespace supportedtypes {
@@ -33,6 +36,20 @@ std::vector<std::string> LoadFromRuleFiles() {
   MessageTypeNameMap names;
   loader.LoadMessageTypeNames(names);
   return Lines(names);
+}
+
+std::vector<std::string> LoadFromFormatDatabase() {
+  DBFormat& database = DBFormat::GetInstance();
+  MessageTypeNameMap names;
+  database.LoadMessageTypeNames(names);
+  std::set<std::string> types;
+  database.ListMessageTypes(types);
+  MessageTypeNameMap supported;
+  for (const std::string& type : types) {
+    const std::string* name = names.Find(type);
+    supported.AddLast(type, name != nullptr ? *name : std::string());
+  }
+  return Lines(supported);
 }
 
 }  // namespace supportedtypes

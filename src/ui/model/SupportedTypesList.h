@@ -3,8 +3,9 @@
 // "Write List to Log" puts into the Log View.
 //
 // The table comes from the rule files (MessageTypes.dat) through a loader of
-// the list's own; a format database as rule source is read the same way
-// until the program has one. Single-threaded use (the window's thread).
+// the list's own, or with a format database as rule source from its tables
+// (the types of tStateTable, named by tMessageTypes). Single-threaded use
+// (the window's thread).
 #pragma once
 
 #include <string>
@@ -26,5 +27,10 @@ std::string LogText(const std::vector<std::string>& lines);
 // Application Setup: 'PathToRuleFiles' is empty." as a warning and gives no
 // lines; a rule file that cannot be read raises the loader's SException.
 std::vector<std::string> LoadFromRuleFiles();
+
+// The types with a state table in the format database of the settings
+// (DBFormat), in type order, with their tMessageTypes names; raises the
+// database's connection errors.
+std::vector<std::string> LoadFromFormatDatabase();
 
 }  // namespace supportedtypes

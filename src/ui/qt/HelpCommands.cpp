@@ -29,13 +29,12 @@ void ShowAboutBox(QWidget* parent, int ruleSource, const std::string& release) {
   dialog.exec();
 }
 
-void ShowSupportedTypes(PageHost& host, int /*ruleSource*/) {
-  // Every rule source lists the rule files' table: the format databases are
-  // not part of this program yet.
+void ShowSupportedTypes(PageHost& host, int ruleSource) {
   std::vector<std::string> lines;
   try {
     WaitCursor wait;
-    lines = supportedtypes::LoadFromRuleFiles();
+    lines = ruleSource == 1 || ruleSource == 2 ? supportedtypes::LoadFromFormatDatabase()
+                                               : supportedtypes::LoadFromRuleFiles();
   } catch (const SException& e) {
     ShowWarning(e.Text());
   }
