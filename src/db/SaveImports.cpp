@@ -1,6 +1,8 @@
 #include "db/SaveImports.h"
 
 #include "base/AppLog.h"
+#include "base/MessageBox.h"
+#include "base/SException.h"
 #include "sql/DBInterface.h"
 
 namespace db {
@@ -35,9 +37,21 @@ bool SaveImportsReplacing(ImportStore& store, const std::vector<SwiftImport*>& i
     AppLog::Instance().Write("Previous import deleted. (" + path + ")");
   }
   std::string saved;
-  for (SwiftImport* import : imports) {
+  for (std::size_t i = 0; i < imports.size(); ++i) {
+    SwiftImport* import = imports[i];
     if (hooks.pageText) hooks.pageText("Saving to DB - Messages from File:\r\n" + import->fileName + " ...\r\n");
-    store.SaveImport(*import, true, hooks.progress);
+    if (hooks.importStatus) hooks.importStatus(i, kStatusSaving);
+    // The stored row carries the status the import holds: saved.
+    import->status = kStatusSaved;
+    try {
+      store.SaveImport(*import, true, hooks.progress);
+    } catch (const SException& e) {
+      import->status = kStatusSaveError;
+      if (hooks.importStatus) hooks.importStatus(i, kStatusSaveError);
+      ShowMessage(e.Message(), msgbox::kIconWarning);
+      continue;
+    }
+    if (hooks.importStatus) hooks.importStatus(i, kStatusSaved);
     saved += import->fileName + "\r\n";
   }
   if (hooks.pageText) hooks.pageText("Saved to DB - Messages from File:\r\n" + saved);

@@ -34,6 +34,10 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 
+namespace sql {
+class DBInterface;
+}
+
 class ImportViewWidget : public QWidget, private ImportViewHost {
   Q_OBJECT
 
@@ -74,6 +78,16 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   void XmlExport();
   // The export to a chosen file; false after the warning.
   bool ExportXml(const std::string& path);
+  // "Save to DB": the loaded imports into the database, an earlier import of
+  // the same file replaced after the question. The save runs on a worker
+  // with a connection of its own; the page shows its texts, the rows their
+  // status and the bar its progress; then(saved) follows on the window's
+  // thread (false: cancelled or nothing to save).
+  void SaveToDb(std::function<void(bool saved)> then = nullptr);
+  // The program's database (the save opens its own connection with the
+  // same connection string); windowdb::Database unless set.
+  using DatabaseSource = std::function<sql::DBInterface&()>;
+  void SetDatabase(DatabaseSource database) { database_ = std::move(database); }
   // The context menu, built with the current enabled states; the caller
   // owns it.
   QMenu* MakeContextMenu();
@@ -116,6 +130,8 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   // Starts the model's Import on the worker; then(result) follows on the
   // window's thread. False when an import already runs or nothing is listed.
   bool RunImport(std::function<void(int result)> then);
+  // Starts job on the worker; then(result) follows on the window's thread.
+  void RunWorker(std::function<int()> job, std::function<void(int result)> then);
   void FinishImport();
   // Cancels a running import and waits for its worker.
   void WaitForImport();
@@ -140,4 +156,6 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   std::exception_ptr error_;  // likewise
   std::function<void(int)> then_;
   int waitCursors_ = 0;
+  bool saving_ = false;  // the worker saves (busy_ is set too)
+  DatabaseSource database_;
 };
