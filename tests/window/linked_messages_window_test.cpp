@@ -118,7 +118,7 @@ TEST_F(LinkedMessagesWindowTest, TheGridsShowTheLinkedMessagesAndEmptyGridsTheir
     for (int c = 0; c < 10; ++c) titles << xa5.model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, QStringList({"Row", "Asset", "Date", "Seq.", "Total", "Direction", "Cash Flow Type",
                                    "Payment Type", "Planned Date", "Effective Date"}));
-    EXPECT_EQ(xa5.columnWidth(1), 80);
+    EXPECT_GE(xa5.columnWidth(1), 80);  // its own width, or what the texts need
     EXPECT_EQ(xa5.model()->rowCount(), 1);
     // Effective Date comes from H008, as Planned Date.
     EXPECT_EQ(Row(xa5, 0), QStringList({"1", "ASSET1", "2-a", "3-a", "4-a", "5-a", "6-a", "7-a", "8-a", "8-a"}));

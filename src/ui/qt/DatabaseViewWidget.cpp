@@ -21,6 +21,7 @@
 #include "model/SwiftImport.h"
 #include "ui/model/DatabaseViewRows.h"
 #include "ui/qt/FileViewWidget.h"
+#include "ui/qt/GridColumns.h"
 #include "ui/qt/ListGridModel.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtDates.h"
@@ -174,6 +175,8 @@ void DatabaseViewWidget::BuildControls() {
   layout->addLayout(filters);
   layout->addLayout(buttons);
   layout->addWidget(grid_, 1);
+  // Showing the page puts the focus on the list, not on the first date.
+  setFocusProxy(grid_);
   ArrangeForMode();
 }
 
@@ -291,7 +294,7 @@ QMenu* DatabaseViewWidget::MakeContextMenu() {
 void DatabaseViewWidget::RowsRebuilt() {
   table_->Reset();
   if (model_) {
-    for (int c = 0; c < model_->ColumnCount(); ++c) grid_->header()->resizeSection(c, model_->ColumnWidth(c));
+    FitColumns(*grid_, *grid_->header(), model_->ColumnCount(), [this](int c) { return model_->ColumnWidth(c); });
   }
   ArrangeForMode();
 }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ui/qt/GridColumns.h"
 #include "ui/qt/ListGridModel.h"
 #include "ui/qt/QtText.h"
 
@@ -26,7 +27,7 @@ LinkedMessagesWindow::LinkedMessagesWindow(LinkedMessagesModel model, QWidget* p
   layout->addWidget(new QLabel(QStringLiteral("MTXA6"), this));
   layout->addWidget(xa6_, 1);
   layout->addWidget(close, 0, Qt::AlignRight);
-  resize(820, 480);
+  resize(900, 480);
 }
 
 QTableView* LinkedMessagesWindow::MakeGrid(const LinkedMessagesGrid& grid) {
@@ -45,7 +46,8 @@ QTableView* LinkedMessagesWindow::MakeGrid(const LinkedMessagesGrid& grid) {
   view->verticalHeader()->hide();
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  for (int c = 0; c < LinkedMessagesGrid::kColumnCount; ++c) view->setColumnWidth(c, grid.ColumnWidth(c));
+  FitColumns(*view, *view->horizontalHeader(), LinkedMessagesGrid::kColumnCount,
+             [&grid](int c) { return grid.ColumnWidth(c); }, !empty);
   view->horizontalHeader()->setStretchLastSection(true);
   // The one text of an empty grid runs across all columns.
   if (empty) view->setSpan(0, 0, 1, LinkedMessagesGrid::kColumnCount);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/model/DatabaseViewRows.h"
+#include "ui/qt/GridColumns.h"
 #include "ui/qt/ListGridModel.h"
 #include "ui/qt/QtDates.h"
 #include "ui/qt/QtText.h"
@@ -55,8 +56,6 @@ SelectImportDialog::SelectImportDialog(sql::DBInterface& database, const std::tm
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  for (int c = 0; c < SelectImportModel::kColumnCount; ++c)
-    grid_->header()->resizeSection(c, SelectImportModel::ColumnWidth(c));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
     if (index.isValid()) model_.Click(index.row());
   });
@@ -89,8 +88,9 @@ SelectImportDialog::SelectImportDialog(sql::DBInterface& database, const std::tm
   layout->addLayout(filters);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
-  resize(900, 420);
+  resize(1000, 420);
   Refresh();
+  grid_->setFocus();
 }
 
 void SelectImportDialog::TakeDates() { model_.SetDateRange(FromQDate(from_->date()), FromQDate(to_->date())); }
@@ -100,6 +100,8 @@ void SelectImportDialog::Refresh() {
   model_.SetNameFilter(FromQt(name_->text()));
   model_.Refresh();
   table_->Reset();
+  FitColumns(*grid_, *grid_->header(), SelectImportModel::kColumnCount,
+             [](int c) { return SelectImportModel::ColumnWidth(c); });
 }
 
 void SelectImportDialog::SelectImports() {
