@@ -13,6 +13,12 @@
 // the rest of the command (Show, the reload's done) runs on the window's
 // thread; an exception the import raised is raised again there. Closing the
 // window or destroying the page cancels a running import and waits for it.
+//
+// "Save to DB" runs on the same worker slot (IsBusy is true meanwhile, the
+// same commands are disabled) with a database connection of its own; it is
+// not cancelled (a close waits for it). It writes only what the views never
+// read of the imports (ids, keys, documents, status); its question comes
+// through the message boxes, which show on the window's thread.
 #pragma once
 
 #include <QWidget>

@@ -88,7 +88,7 @@ SelectImportDialog::SelectImportDialog(sql::DBInterface& database, const std::tm
   layout->addLayout(filters);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
-  resize(1000, 420);
+  resize(1120, 420);
   Refresh();
   grid_->setFocus();
 }
