@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "DatabaseTestSupport.h"
@@ -139,6 +140,18 @@ TEST_F(SaveToDbWindow, AStoredFileIsReplacedAfterTheQuestionAndCancelChangesNoth
   db::ImportReader reader(*database_);
   EXPECT_EQ(reader.CountMessages(old), 0);
   EXPECT_EQ(reader.CountMessages(replaced), 3);
+}
+
+TEST_F(SaveToDbWindow, AnImportThatCannotBeStoredIsShownAndTheOthersAreStillSaved) {
+  Load();
+  // The first file is gone: its copy cannot be stored with it.
+  ASSERT_EQ(std::remove(first_.c_str()), 0);
+  EXPECT_TRUE(Save());
+  ASSERT_EQ(boxes_->calls.size(), 1u);
+  EXPECT_NE(boxes_->calls[0].text.find(first_), std::string::npos) << boxes_->calls[0].text;
+  EXPECT_EQ(ShownRows(*page_), QStringList({"first.fin|Save Error|3|1", "second.fin|Saved in DB|1|0"}));
+  EXPECT_FALSE(StoredId(second_).empty());
+  EXPECT_EQ(page_->LogBox()->toPlainText().toStdString(), "Saved to DB - Messages from File:\n" + second_ + "\n");
 }
 
 }  // namespace
