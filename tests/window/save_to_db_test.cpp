@@ -154,4 +154,14 @@ TEST_F(SaveToDbWindow, AnImportThatCannotBeStoredIsShownAndTheOthersAreStillSave
   EXPECT_EQ(page_->LogBox()->toPlainText().toStdString(), "Saved to DB - Messages from File:\n" + second_ + "\n");
 }
 
+TEST_F(SaveToDbWindow, NoDatabaseIsAWarningAndNothingChanges) {
+  Load();
+  database_ = std::make_unique<sql::DBInterface>();  // not connected, no connection string
+  EXPECT_FALSE(Save());
+  ASSERT_EQ(boxes_->calls.size(), 1u);
+  EXPECT_NE(boxes_->calls[0].style & msgbox::kIconWarning, 0u);
+  EXPECT_EQ(ShownRows(*page_), QStringList({"first.fin|Loaded|3|1", "second.fin|Loaded|1|0"}));
+  EXPECT_TRUE(window_->isVisible());
+}
+
 }  // namespace

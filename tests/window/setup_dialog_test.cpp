@@ -249,6 +249,22 @@ TEST_F(SetupDialogTest, TestConnectionReportsSuccessAndFailureAndStoresNothing) 
   EXPECT_EQ(Stored("DATABASE", "ConnectionString"), "kept");
 }
 
+TEST_F(SetupDialogTest, BrowseChoosesTheXmlExportFolder) {
+  SetupDialog dialog;
+  QString title;
+  dialog.SetFolderChooser([&title](const QString& caption, const QString&) {
+    title = caption;
+    return QStringLiteral("/chosen/folder");
+  });
+  dialog.BrowseXmlExportPath();
+  EXPECT_EQ(title, "Select XML export directory.");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("XmlExportPath")->text(), "/chosen/folder");
+  // A cancelled chooser keeps the text.
+  dialog.SetFolderChooser([](const QString&, const QString&) { return QString(); });
+  dialog.BrowseXmlExportPath();
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("XmlExportPath")->text(), "/chosen/folder");
+}
+
 TEST_F(SetupDialogTest, TheMenuItemOpensTheDialogAndOkSetsTheTitle) {
   SettingsStore::Instance().SetString("PARSER", "StandardsRelease", "SR21");
   MainWindow window(windowtest::Context());

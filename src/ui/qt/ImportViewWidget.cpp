@@ -390,13 +390,19 @@ void ImportViewWidget::SaveToDb(std::function<void(bool saved)> then) {
   progress_->setValue(0);
   RunWorker(
       [job] {
-        sql::DBInterface database;
-        database.SetCommandTimeout(job->timeout);
-        database.ConnectOrThrow(job->connection);
-        database.SetBulkInsert(job->bulk);
-        database.SetCheckConstraints(job->checkConstraints);
-        db::ImportStore store(database, job->options, &job->matchKeys, &job->references);
-        return db::SaveImportsReplacing(store, job->imports, false, job->hooks) ? 1 : 0;
+        try {
+          sql::DBInterface database;
+          database.SetCommandTimeout(job->timeout);
+          database.ConnectOrThrow(job->connection);
+          database.SetBulkInsert(job->bulk);
+          database.SetCheckConstraints(job->checkConstraints);
+          db::ImportStore store(database, job->options, &job->matchKeys, &job->references);
+          return db::SaveImportsReplacing(store, job->imports, false, job->hooks) ? 1 : 0;
+        } catch (const SException& e) {
+          // No connection, or a check or deletion failed: a warning, not the end of the program.
+          ShowMessage(e.Message(), msgbox::kIconWarning);
+          return 0;
+        }
       },
       [then = std::move(then)](int result) {
         if (then) then(result == 1);
