@@ -117,7 +117,7 @@ void MainWindow::BuildMenus() {
                                                   {"Database View", PageId::kDatabase}, {"Swift View", PageId::kSwift},
                                                   {"File View", PageId::kFile}, {"Log View", PageId::kLog}};
   for (const auto& [text, id] : pages) {
-    QAction* item = view->addAction(QString::fromLatin1(text), this, [this, id = id] { ActivatePage(id); });
+    QAction* item = view->addAction(QString::fromLatin1(text), this, [this, page = id] { ActivatePage(page); });
     item->setEnabled(mainwindow::RowPosition(row_, id) >= 0);
   }
   view->addSeparator();
