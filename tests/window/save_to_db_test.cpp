@@ -4,10 +4,12 @@
 // question, and nothing changed when the question is cancelled.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -152,6 +154,37 @@ TEST_F(SaveToDbWindow, AnImportThatCannotBeStoredIsShownAndTheOthersAreStillSave
   EXPECT_EQ(ShownRows(*page_), QStringList({"first.fin|Save Error|3|1", "second.fin|Saved in DB|1|0"}));
   EXPECT_FALSE(StoredId(second_).empty());
   EXPECT_EQ(page_->LogBox()->toPlainText().toStdString(), "Saved to DB - Messages from File:\n" + second_ + "\n");
+}
+
+TEST_F(SaveToDbWindow, TheWindowStaysResponsiveWhileALargeImportIsSaved) {
+  const std::string large = folder_ + "/large.fin";
+  testenv::WriteFile(large, importviewtest::RepeatedFile(1500));
+  page_->Model().FilesChosen({large});
+  page_->StartImport();
+  ASSERT_TRUE(WaitIdle(*page_));
+  // A fast timer of the window's thread, counted while the save runs.
+  int busyTicks = 0;
+  qint64 longestGapMs = 0;
+  qint64 last = -1;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (page_->IsBusy()) {
+      ++busyTicks;
+      if (last >= 0) longestGapMs = std::max(longestGapMs, now - last);
+      // The other pages stay usable meanwhile.
+      window_->ActivatePage(busyTicks % 2 == 0 ? mainwindow::PageId::kLog : mainwindow::PageId::kImport);
+    }
+    last = now;
+  });
+  timer.start();
+  EXPECT_TRUE(Save());
+  EXPECT_GE(busyTicks, 3);
+  EXPECT_LT(longestGapMs, 1000);
+  EXPECT_EQ(db::ImportReader(*database_).CountMessages(StoredId(large)), 1500);
 }
 
 TEST_F(SaveToDbWindow, NoDatabaseIsAWarningAndNothingChanges) {
