@@ -7,8 +7,9 @@
 // already stored; Cancel ends the command with nothing changed. Then the
 // earlier import of each such file is deleted ("Previous import deleted.
 // (<path>)" in the application log) and every import is saved with a new id.
-// Failures raise SException after the failing import got status 4; imports
-// saved before it stay saved.
+// An import whose store fails is shown as a warning with the error's text
+// and gets status 4; the imports after it are still saved. Failures while
+// checking or deleting raise SException (nothing is saved then).
 #pragma once
 
 #include <functional>
@@ -27,6 +28,9 @@ struct SaveHooks {
   // The page's text while saving.
   std::function<void(const std::string& text)> pageText;
   SaveProgress progress;
+  // The status of imports[index] while saving: 3 (Saving to DB...), then 5
+  // (Saved in DB) or 4 (Save Error).
+  std::function<void(std::size_t index, int status)> importStatus;
 };
 
 // True when saved, false when the user cancelled.

@@ -22,6 +22,7 @@
 #include "app/StartupSettings.h"
 #include "base/MessageBox.h"
 #include "base/SettingsStore.h"
+#include "ui/qt/DatabaseViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtText.h"
@@ -95,13 +96,32 @@ int main(int argc, char** argv) {
   }
   Settle(300);
 
+  // Stored in the profile's database, so that the Database View has rows.
+  {
+    bool done = false;
+    window.ImportView()->SaveToDb([&done](bool) { done = true; });
+    QElapsedTimer saving;
+    saving.start();
+    while (!done && saving.elapsed() < 60000) Settle(50);
+    Settle(200);
+  }
+
   const std::pair<mainwindow::PageId, const char*> pages[] = {{mainwindow::PageId::kImport, "01-import-view"},
+                                                              {mainwindow::PageId::kDatabase, "02-database-view"},
                                                               {mainwindow::PageId::kSwift, "03-swift-view"},
                                                               {mainwindow::PageId::kFile, "04-file-view"},
                                                               {mainwindow::PageId::kLog, "06-log-view"}};
   for (const auto& [id, name] : pages) {
     window.ActivatePage(id);
     ok = Save(window, folder, name) && ok;
+  }
+
+  // The Database View's message list, then back to the import list.
+  if (DatabaseViewWidget* database = window.DatabaseView()) {
+    window.ActivatePage(mainwindow::PageId::kDatabase);
+    database->SetMode(DatabaseListMode::kMessages);
+    ok = Save(window, folder, "02b-database-view-messages") && ok;
+    database->SetMode(DatabaseListMode::kImports);
   }
 
   // Each dialog and menu over the window, then closed again.

@@ -203,9 +203,13 @@ TEST_P(ImportStoreTest, SaveToDbAsksOnceThenReplacesTheEarlierImports) {
   EXPECT_NE(again.importId.Text(), oldId);
   EXPECT_EQ(store.FindImportByFile(folder_ + "/a.fin"), again.importId.Text());
   EXPECT_EQ(db::ImportReader(*database_).CountMessages(oldId), 0);
-  ASSERT_EQ(pages.size(), 4u);
-  EXPECT_EQ(pages[0], "Deleting old messages from import:\r\n" + folder_ + "/a.fin ...\r\n");
-  EXPECT_EQ(pages[3], "Saved to DB - Messages from File:\r\n" + folder_ + "/a.fin\r\n" + folder_ + "/b.fin\r\n");
+  // The deletion, then each save's text after what was saved so far.
+  const std::string savedA = "Saved to DB - Messages from File:\r\n" + folder_ + "/a.fin\r\n";
+  ASSERT_EQ(pages, std::vector<std::string>({"Deleting old messages from import:\r\n" + folder_ + "/a.fin ...\r\n",
+                                             "Saving to DB - Messages from File:\r\n" + folder_ + "/a.fin ...\r\n",
+                                             savedA,
+                                             savedA + "Saving to DB - Messages from File:\r\n" + folder_ + "/b.fin ...\r\n",
+                                             savedA + folder_ + "/b.fin\r\n"}));
 
   // Both stored now: the plural question, listing both.
   SwiftImport third = Parse("a.fin", ThreeMessages());

@@ -154,8 +154,7 @@ TEST_F(ImportViewWindow, StartImportShowsEachFilesStatusCountsAndLog) {
   EXPECT_TRUE(window_->LogView()->Text().contains(PathToQt("Log for " + second_)));
   EXPECT_EQ(window_->ActivePage(), PageId::kImport);
   EXPECT_EQ(SwiftShown(), nullptr);  // Start Import shows nothing
-  // The database is not part of the window yet.
-  EXPECT_FALSE(Enabled(ImportViewCommand::kSaveToDb));
+  EXPECT_TRUE(Enabled(ImportViewCommand::kSaveToDb));
   EXPECT_TRUE(Enabled(ImportViewCommand::kShowMessages));
 
   bool reloaded = false;

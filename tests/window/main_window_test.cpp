@@ -34,7 +34,8 @@ QStringList Tabs(const MainWindow& window) {
 
 TEST(MainWindow, PageRowTitleAndMenus) {
   MainWindow window(windowtest::Context());
-  EXPECT_EQ(Tabs(window), QStringList({"Start View", "Import View", "Swift View", "File View", "Log View"}));
+  EXPECT_EQ(Tabs(window),
+            QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Log View"}));
   EXPECT_EQ(window.windowTitle(), "Quorvale 2.9.3 (File based rule engine, SR21)");
   EXPECT_NE(window.ImportView(), nullptr);
   EXPECT_NE(window.FileView(), nullptr);
@@ -44,10 +45,10 @@ TEST(MainWindow, PageRowTitleAndMenus) {
   EXPECT_EQ(window.ActivePage(), mainwindow::PageId::kLog);
   window.FindAction("Swift View")->trigger();
   EXPECT_EQ(window.ActivePage(), mainwindow::PageId::kSwift);
-  EXPECT_FALSE(window.FindAction("Database View")->isEnabled());
-  // The format databases and the setup dialog are not part of this window.
+  EXPECT_TRUE(window.FindAction("Database View")->isEnabled());
+  // The format databases are not part of this window.
   EXPECT_FALSE(window.FindAction("Use Swift Database")->isEnabled());
-  EXPECT_FALSE(window.FindAction("Application Setup")->isEnabled());
+  EXPECT_TRUE(window.FindAction("Application Setup")->isEnabled());
 
   window.show();
   QAction* statusBarItem = window.FindAction("&Status Bar");
@@ -67,7 +68,7 @@ TEST(MainWindow, SyntaxCheckHasTheSwiftAndLogViewsOnly) {
   EXPECT_FALSE(window.ImportView()->isVisibleTo(&window));
   // The option is looked for as written.
   MainWindow lower(windowtest::Context("/syntaxcheck:"));
-  EXPECT_EQ(lower.Pages()->count(), 5);
+  EXPECT_EQ(lower.Pages()->count(), 6);
 }
 
 TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {

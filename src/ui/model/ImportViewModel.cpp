@@ -339,6 +339,14 @@ ImportViewModel::ShowResult ImportViewModel::ShowRejected(int selectedRow) {
   return result;
 }
 
+void ImportViewModel::SetFileStatus(const std::string& path, int status) {
+  for (std::size_t row = 0; row < files_.size(); ++row) {
+    if (files_[row].path != path) continue;
+    files_[row].status = status;
+    if (host_) host_->RowChanged(static_cast<int>(row));
+  }
+}
+
 void ImportViewModel::ClearSelection() {
   if (host_) host_->ClearSwiftView();
   files_.clear();

@@ -204,6 +204,9 @@ class ImportViewModel {
   // The loaded-file navigation of the main window moves the current number.
   void SetCurrentNumber(int number) { currentNumber_ = number; }
   SwiftImport* CurrentImport() const { return LoadedImport(currentNumber_); }
+  // Save to DB: the rows of that file show the status (3, 4 or 5); the host
+  // is told RowChanged.
+  void SetFileStatus(const std::string& path, int status);
 
  private:
   enum class FileResult { kParsed, kFailed, kCancelled };

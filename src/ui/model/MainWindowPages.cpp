@@ -11,7 +11,7 @@ bool IsDatabaseUndefined(std::string_view connectionString) {
 std::vector<PageSlot> PageRow(bool syntaxCheck, bool databaseUndefined) {
   if (syntaxCheck) return {{PageId::kSwift, "Swift View", false}, {PageId::kLog, "Log View", false}};
   std::vector<PageSlot> row = {{PageId::kStart, "Start View", false}, {PageId::kImport, "Import View", false}};
-  if (databaseUndefined) row.push_back({PageId::kDatabase, "Database View", true});
+  row.push_back({PageId::kDatabase, "Database View", databaseUndefined});
   row.push_back({PageId::kSwift, "Swift View", false});
   row.push_back({PageId::kFile, "File View", false});
   row.push_back({PageId::kLog, "Log View", false});

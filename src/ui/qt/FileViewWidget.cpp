@@ -83,6 +83,14 @@ void FileViewWidget::ShowImportText(const SwiftImport& import, bool rejectedOnly
   ShowModelText();
 }
 
+void FileViewWidget::ShowText(const std::string& text) {
+  const WaitCursor wait;
+  shown_ = nullptr;
+  shownFile_.clear();
+  model_.ShowText(text);
+  ShowModelText();
+}
+
 void FileViewWidget::MarkErrors(const SwiftImport& import) {
   const WaitCursor wait;
   model_.MarkErrors(import);

@@ -32,6 +32,9 @@ class FileViewWidget : public QWidget {
   // DlgFileViewPage::ShowImportText and MarkErrors.
   void ShowImportText(const SwiftImport& import, bool rejectedOnly);
   void MarkErrors(const SwiftImport& import);
+  // A text as it is (a stored message file, one stored message's blocks);
+  // no import is shown.
+  void ShowText(const std::string& text);
   // From the Swift View: the message's first line, or its error.
   void ShowOriginalMessage(const SwiftImport& import, const SwiftParsedMessage& message);
   void ShowError(const SwiftImport& import, const SwiftParsedMessage& message);

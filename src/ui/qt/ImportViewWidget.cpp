@@ -20,6 +20,11 @@
 
 #include "base/MessageBox.h"
 #include "base/SException.h"
+#include "db/ImportStore.h"
+#include "db/SaveImports.h"
+#include "keys/MatchKeyDefinitions.h"
+#include "keys/ReferenceDefinitions.h"
+#include "sql/DBInterface.h"
 #include "model/SwiftImport.h"
 #include "ui/qt/FileDrops.h"
 #include "ui/qt/FileViewWidget.h"
@@ -29,12 +34,36 @@
 #include "ui/qt/QtText.h"
 #include "ui/qt/WaitCursor.h"
 #include "ui/qt/SwiftViewWidget.h"
+#include "ui/qt/WindowDatabase.h"
 #include "xml/XmlExportCommand.h"
 
 namespace {
 
 constexpr const char* kBusyText = "An import is running.";
 constexpr int kProgressSteps = 1000;
+
+std::vector<std::string> FileNames(const std::vector<SwiftImport*>& imports) {
+  std::vector<std::string> names;
+  for (const SwiftImport* import : imports) names.push_back(import->fileName);
+  return names;
+}
+
+}  // namespace
+
+// What the save's worker needs, made on the window's thread.
+struct SaveJob {
+  std::string connection;
+  int timeout = 0;
+  bool bulk = false;
+  bool checkConstraints = true;
+  db::StoreOptions options;
+  keys::MatchKeyDefinitions matchKeys;
+  keys::ReferenceDefinitions references;
+  std::vector<SwiftImport*> imports;
+  db::SaveHooks hooks;
+};
+
+namespace {
 
 mainwindow::PageId PageOf(ImportViewPage page) {
   switch (page) {
@@ -101,6 +130,7 @@ ImportViewWidget::ImportViewWidget(PageHost& host, QWidget* parent)
   connect(Button(ImportViewCommand::kShowRejected), &QPushButton::clicked, this, [this] { ShowRejected(); });
   connect(Button(ImportViewCommand::kStartImport), &QPushButton::clicked, this, [this] { StartImport(); });
   connect(Button(ImportViewCommand::kXmlExport), &QPushButton::clicked, this, [this] { XmlExport(); });
+  connect(Button(ImportViewCommand::kSaveToDb), &QPushButton::clicked, this, [this] { SaveToDb(); });
 
   logBox_ = new QPlainTextEdit(this);
   logBox_->setObjectName(QStringLiteral("ImportLog"));
@@ -287,16 +317,21 @@ bool ImportViewWidget::RunImport(std::function<void(int result)> then) {
   ClearViews();
   model_->ResetCancel();
   model_->PrepareImport();
+  progress_->setValue(0);
+  RunWorker([this] { return model_->Import(); }, std::move(then));
+  return true;
+}
+
+void ImportViewWidget::RunWorker(std::function<int()> job, std::function<void(int result)> then) {
   busy_ = true;
   finished_.store(false);
   result_ = 0;
   error_ = nullptr;
   then_ = std::move(then);
-  progress_->setValue(0);
   UpdateCommands();
-  worker_ = std::thread([this] {
+  worker_ = std::thread([this, job = std::move(job)] {
     try {
-      result_ = model_->Import();
+      result_ = job();
     } catch (...) {
       error_ = std::current_exception();
       result_ = -1;
@@ -305,13 +340,80 @@ bool ImportViewWidget::RunImport(std::function<void(int result)> then) {
     QMetaObject::invokeMethod(
         this, [this] { FinishImport(); }, Qt::QueuedConnection);
   });
-  return true;
+}
+
+void ImportViewWidget::SaveToDb(std::function<void(bool saved)> then) {
+  if (busy_) {
+    host_.ShowStatusText(kBusyText);
+    if (then) then(false);
+    return;
+  }
+  std::vector<SwiftImport*> imports;
+  for (int number = 1; number <= model_->ImportCount(); ++number) imports.push_back(model_->LoadedImport(number));
+  if (imports.empty()) {
+    if (then) then(false);
+    return;
+  }
+  // Read here: the settings, the key definitions (their warnings) and the
+  // program's connection belong to the window's thread.
+  sql::DBInterface& program = database_ ? database_() : windowdb::Database();
+  auto job = std::make_shared<SaveJob>();
+  job->connection = program.ConnectionString();
+  job->timeout = program.CommandTimeout();
+  job->bulk = program.BulkInsert();
+  job->checkConstraints = program.CheckConstraints();
+  job->options = db::StoreOptions::FromSettings();
+  job->matchKeys.Load();
+  job->references.LoadReferenceDefinitions();
+  job->imports = imports;
+
+  db::SaveHooks& hooks = job->hooks;
+  hooks.confirm = [](const std::string& caption, const std::string& text) {
+    return ShowMessageTitled(text, caption, msgbox::kOkCancel | msgbox::kIconInformation) == msgbox::kIdOk;
+  };
+  hooks.pageText = [this](const std::string& text) {
+    OnWindowThread([this, text] {
+      QString shown = ToQt(text);
+      shown.remove(QLatin1Char('\r'));
+      logBox_->setPlainText(shown);
+    });
+  };
+  hooks.progress = [this](std::int64_t position, std::int64_t range) {
+    const int value = range > 0 ? static_cast<int>(std::min(position, range) * kProgressSteps / range) : 0;
+    OnWindowThread([this, value] { progress_->setValue(value); });
+  };
+  hooks.importStatus = [this, paths = FileNames(imports)](std::size_t index, int status) {
+    if (index >= paths.size()) return;
+    OnWindowThread([this, path = paths[index], status] { model_->SetFileStatus(path, status); });
+  };
+  saving_ = true;
+  progress_->setValue(0);
+  RunWorker(
+      [job] {
+        try {
+          sql::DBInterface database;
+          database.SetCommandTimeout(job->timeout);
+          database.ConnectOrThrow(job->connection);
+          database.SetBulkInsert(job->bulk);
+          database.SetCheckConstraints(job->checkConstraints);
+          db::ImportStore store(database, job->options, &job->matchKeys, &job->references);
+          return db::SaveImportsReplacing(store, job->imports, false, job->hooks) ? 1 : 0;
+        } catch (const SException& e) {
+          // No connection, or a check or deletion failed: a warning, not the end of the program.
+          ShowMessage(e.Message(), msgbox::kIconWarning);
+          return 0;
+        }
+      },
+      [then = std::move(then)](int result) {
+        if (then) then(result == 1);
+      });
 }
 
 void ImportViewWidget::FinishImport() {
   if (!busy_ || !finished_.load()) return;
   if (worker_.joinable()) worker_.join();
   busy_ = false;
+  saving_ = false;
   table_->SetRows(model_->Files());
   progress_->setValue(0);
   UpdateCommands();
@@ -365,11 +467,11 @@ void ImportViewWidget::ClearViews() {
 void ImportViewWidget::UpdateCommands() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const auto command = static_cast<ImportViewCommand>(i);
-    // The database is not part of the window yet.
-    const bool enabled = command != ImportViewCommand::kSaveToDb && !busy_ && model_->IsEnabled(command);
+    const bool enabled = !busy_ && model_->IsEnabled(command);
     buttons_[i]->setEnabled(enabled);
   }
-  cancel_->setEnabled(busy_);
+  // A save runs to its end (a half-stored import would stay behind).
+  cancel_->setEnabled(busy_ && !saving_);
   // An idle bar shows no "0%".
   progress_->setTextVisible(busy_);
   Q_EMIT BusyChanged(busy_);

@@ -13,6 +13,12 @@
 // the rest of the command (Show, the reload's done) runs on the window's
 // thread; an exception the import raised is raised again there. Closing the
 // window or destroying the page cancels a running import and waits for it.
+//
+// "Save to DB" runs on the same worker slot (IsBusy is true meanwhile, the
+// same commands are disabled) with a database connection of its own; it is
+// not cancelled (a close waits for it). It writes only what the views never
+// read of the imports (ids, keys, documents, status); its question comes
+// through the message boxes, which show on the window's thread.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +39,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
+
+namespace sql {
+class DBInterface;
+}
 
 class ImportViewWidget : public QWidget, private ImportViewHost {
   Q_OBJECT
@@ -74,6 +84,16 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   void XmlExport();
   // The export to a chosen file; false after the warning.
   bool ExportXml(const std::string& path);
+  // "Save to DB": the loaded imports into the database, an earlier import of
+  // the same file replaced after the question. The save runs on a worker
+  // with a connection of its own; the page shows its texts, the rows their
+  // status and the bar its progress; then(saved) follows on the window's
+  // thread (false: cancelled or nothing to save).
+  void SaveToDb(std::function<void(bool saved)> then = nullptr);
+  // The program's database (the save opens its own connection with the
+  // same connection string); windowdb::Database unless set.
+  using DatabaseSource = std::function<sql::DBInterface&()>;
+  void SetDatabase(DatabaseSource database) { database_ = std::move(database); }
   // The context menu, built with the current enabled states; the caller
   // owns it.
   QMenu* MakeContextMenu();
@@ -116,6 +136,8 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   // Starts the model's Import on the worker; then(result) follows on the
   // window's thread. False when an import already runs or nothing is listed.
   bool RunImport(std::function<void(int result)> then);
+  // Starts job on the worker; then(result) follows on the window's thread.
+  void RunWorker(std::function<int()> job, std::function<void(int result)> then);
   void FinishImport();
   // Cancels a running import and waits for its worker.
   void WaitForImport();
@@ -140,4 +162,6 @@ class ImportViewWidget : public QWidget, private ImportViewHost {
   std::exception_ptr error_;  // likewise
   std::function<void(int)> then_;
   int waitCursors_ = 0;
+  bool saving_ = false;  // the worker saves (busy_ is set too)
+  DatabaseSource database_;
 };

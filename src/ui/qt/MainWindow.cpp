@@ -12,18 +12,23 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "base/MessageBox.h"
+#include "base/SException.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
 #include "ui/model/MainWindowTitle.h"
+#include "ui/qt/DatabaseViewWidget.h"
 #include "ui/qt/FileViewWidget.h"
 #include "ui/qt/HelpCommands.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/LogViewWidget.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/SetupDialog.h"
 #include "ui/qt/WaitCursor.h"
 #include "ui/qt/StartViewWidget.h"
 #include "ui/qt/SwiftViewWidget.h"
 #include "ui/qt/UndefinedDatabasePage.h"
+#include "ui/qt/WindowDatabase.h"
 
 using mainwindow::PageId;
 
@@ -47,6 +52,9 @@ MainWindow::MainWindow(WindowContext context, QWidget* parent) : QMainWindow(par
 MainWindow::~MainWindow() {
   // Before the pages go: the import may still post to them.
   importView_->StopForClose();
+  // Before the Swift and File Views, which may show its import.
+  delete databaseView_;
+  databaseView_ = nullptr;
 }
 
 void MainWindow::BuildPages() {
@@ -65,7 +73,13 @@ void MainWindow::BuildPages() {
         page = startView_;
         break;
       case PageId::kImport: page = importView_ = new ImportViewWidget(*this, pages_); break;
-      case PageId::kDatabase: page = new UndefinedDatabasePage(pages_); break;
+      case PageId::kDatabase:
+        if (slot.undefinedDatabase) {
+          page = new UndefinedDatabasePage(pages_);
+        } else {
+          page = databaseView_ = new DatabaseViewWidget(*this, context_.database ? context_.database : &windowdb::Database, pages_);
+        }
+        break;
       case PageId::kSwift: page = swiftView_ = new SwiftViewWidget(*this, codes, pages_); break;
       case PageId::kFile: page = fileView_ = new FileViewWidget(*this, pages_); break;
       case PageId::kLog: page = logView_ = new LogViewWidget(pages_); break;
@@ -79,14 +93,14 @@ void MainWindow::BuildPages() {
     importView_ = new ImportViewWidget(*this, this);
     importView_->hide();
   }
+  if (context_.database) importView_->SetDatabase(context_.database);
   setCentralWidget(pages_);
 }
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  // The setup dialog and the format databases come with the database window.
-  QAction* setup = file->addAction(QStringLiteral("Application Setup"));
-  setup->setEnabled(false);
+  file->addAction(QStringLiteral("Application Setup"), this, [this] { OpenApplicationSetup(); });
+  // The format databases' rule tables are not part of the program yet.
   useSwiftDatabase_ = file->addAction(QStringLiteral("Use Swift Database"));
   useSecomDatabase_ = file->addAction(QStringLiteral("Use Secom Database"));
   for (QAction* item : {useSwiftDatabase_, useSecomDatabase_}) {
@@ -103,7 +117,7 @@ void MainWindow::BuildMenus() {
                                                   {"Database View", PageId::kDatabase}, {"Swift View", PageId::kSwift},
                                                   {"File View", PageId::kFile}, {"Log View", PageId::kLog}};
   for (const auto& [text, id] : pages) {
-    QAction* item = view->addAction(QString::fromLatin1(text), this, [this, id = id] { ActivatePage(id); });
+    QAction* item = view->addAction(QString::fromLatin1(text), this, [this, page = id] { ActivatePage(page); });
     item->setEnabled(mainwindow::RowPosition(row_, id) >= 0);
   }
   view->addSeparator();
@@ -178,6 +192,19 @@ void MainWindow::BuildShortcuts() {
 
 void MainWindow::SetRuleSourceTitle(const std::string& ruleSourceText) {
   setWindowTitle(ToQt(mainwindow::WindowTitle(ruleSourceText)));
+}
+
+void MainWindow::OpenApplicationSetup(const std::function<int(QDialog&)>& run) {
+  try {
+    SetupDialog dialog(this);
+    const int result = run ? run(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    // The release as stored now names the title.
+    context_.release = settings::StandardsRelease();
+    SetRuleSourceTitle(mainwindow::RuleSourceText(context_.ruleSource, context_.release));
+  } catch (const SException& e) {
+    ShowMessage(e.Message(), msgbox::kIconWarning);
+  }
 }
 
 void MainWindow::UseFileRuleEngine() {

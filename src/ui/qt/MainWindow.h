@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "ui/qt/WindowContext.h"
 
 class QAction;
+class QDialog;
 class QTabWidget;
+class DatabaseViewWidget;
 class FileViewWidget;
 class ImportViewWidget;
 class LogViewWidget;
@@ -44,12 +47,17 @@ class MainWindow : public QMainWindow, public PageHost {
   void ApplySavedGeometry();
   // Start-up's "/FILE:": listed and imported through the Import View.
   void OpenStartFile(const std::string& path);
+  // "Application Setup": the dialog (through run, exec when none); on OK
+  // the title follows the release as stored.
+  void OpenApplicationSetup(const std::function<int(QDialog&)>& run = nullptr);
   // Alt+Right, Alt+Left, Alt+End, Alt+Home.
   void Navigate(mainwindow::NavigationKey key);
 
   const std::vector<mainwindow::PageSlot>& PageRow() const { return row_; }
   QTabWidget* Pages() const { return pages_; }
   LogViewWidget* LogView() const { return logView_; }
+  // nullptr when page 2 is the undefined-database page or missing.
+  DatabaseViewWidget* DatabaseView() const { return databaseView_; }
   StartViewWidget* StartView() const { return startView_; }
   // Menu and tool bar actions by their texts, for tests.
   QAction* FindAction(const QString& text) const;
@@ -76,6 +84,7 @@ class MainWindow : public QMainWindow, public PageHost {
   SwiftViewWidget* swiftView_ = nullptr;
   FileViewWidget* fileView_ = nullptr;
   LogViewWidget* logView_ = nullptr;
+  DatabaseViewWidget* databaseView_ = nullptr;
   QAction* useSwiftDatabase_ = nullptr;
   QAction* useSecomDatabase_ = nullptr;
 };

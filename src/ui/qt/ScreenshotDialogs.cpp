@@ -4,7 +4,16 @@
 #include <QMenu>
 #include <memory>
 
+#include <QTabWidget>
+
+#include "model/SwiftParsedMessage.h"
 #include "ui/model/AboutBoxText.h"
+#include "ui/model/LinkedMessagesModel.h"
+#include "ui/model/SelectionDates.h"
+#include "ui/qt/LinkedMessagesWindow.h"
+#include "ui/qt/SelectImportDialog.h"
+#include "ui/qt/SetupDialog.h"
+#include "ui/qt/WindowDatabase.h"
 #include "ui/model/SupportedTypesList.h"
 #include "ui/qt/AboutDialog.h"
 #include "ui/qt/FileViewWidget.h"
@@ -30,6 +39,26 @@ void MenuShot(MainWindow& window, const QList<QAction*>& actions, const std::str
   menu.popup(window.mapToGlobal(QPoint(320, 220)));
   save(menu, name);
   menu.close();
+}
+
+// An MTXA5 or MTXA6 message whose fields carry the grid's values, for the
+// picture of the Linked Messages window.
+SwiftParsedMessage LinkedSample(char prefix, const std::vector<std::string>& values) {
+  SwiftParsedMessage message;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    FieldDraft field;
+    field.tag = "00X";
+    field.qualifier = std::string(1, prefix) + "00" + std::to_string(i + 1);
+    LineDraft line;
+    line.value = ":" + field.qualifier + "//" + values[i];
+    AttributeDraft attribute;
+    attribute.value = values[i];
+    attribute.number = 1;
+    line.attributes.push_back(attribute);
+    field.lines.push_back(line);
+    message.AddItem(field);
+  }
+  return message;
 }
 
 }  // namespace
@@ -75,6 +104,30 @@ std::vector<DialogShot> Dialogs(MainWindow& window) {
                      menu->popup(window.mapToGlobal(QPoint(320, 220)));
                      save(*menu, "21-file-view-menu");
                      menu->close();
+                   }});
+  shots.push_back({"40-select-import", [&window](const Saver& save) {
+                     const selectiondates::DateRange range = selectiondates::DefaultRange();
+                     SelectImportDialog dialog(windowdb::Database(), range.from, range.to, true, &window);
+                     ShowAndSave(dialog, "40-select-import", save);
+                   }});
+  const char* setupPages[] = {"41-setup-application", "42-setup-file-paths", "43-setup-colours",
+                              "44-setup-database", "45-setup-xml"};
+  for (int page = 0; page < 5; ++page) {
+    const std::string name = setupPages[page];
+    shots.push_back({name, [&window, page, name](const Saver& save) {
+                       SetupDialog dialog(&window);
+                       dialog.Pages()->setCurrentIndex(page);
+                       ShowAndSave(dialog, name, save);
+                     }});
+  }
+  shots.push_back({"46-linked-messages", [&window](const Saver& save) {
+                     LinkedMessagesModel model;
+                     model.Xa5().AddMessage(LinkedSample('H', {"CH0012345678", "20240131", "1", "2", "PAY",
+                                                               "COUPON", "CASH", "20240205"}));
+                     model.Xa5().AddMessage(LinkedSample('H', {"CH0012345678", "20240131", "2", "2", "REC",
+                                                               "REDEMPTION", "CASH", "20240206"}));
+                     LinkedMessagesWindow linked(std::move(model), &window);
+                     ShowAndSave(linked, "46-linked-messages", save);
                    }});
   return shots;
 }

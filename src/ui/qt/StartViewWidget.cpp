@@ -60,7 +60,7 @@ StartViewWidget::StartViewWidget(PageHost& host, bool databaseInRow, QWidget* pa
 
   newImport_ = new QPushButton(QStringLiteral("New Import"), this);
   database_ = new QPushButton(QStringLiteral("Database"), this);
-  // The Database View is not part of this window yet.
+  // Greyed where the row has no page 2 (the syntax check).
   database_->setEnabled(databaseInRow);
   exit_ = new QPushButton(QStringLiteral("Exit Application"), this);
 

@@ -10,6 +10,10 @@
 
 #include "rules/RuleContainers.h"
 
+namespace sql {
+class DBInterface;
+}
+
 struct WindowContext {
   std::string commandLine;
   int ruleSource = 0;
@@ -26,6 +30,9 @@ struct WindowContext {
   };
   std::vector<Message> startupMessages;
   bool fatal = false;
+  // The database of the Database View and the save; none: the program's
+  // connection from the settings (windowdb::Database).
+  std::function<sql::DBInterface&()> database;
   // The text an exception reaching the event loop is shown with.
   std::function<std::string(const std::exception_ptr&)> exceptionText;
 };
