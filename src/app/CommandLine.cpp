@@ -83,6 +83,7 @@ CommandLineOptions ParseCommandLine(const std::string& commandLine) {
   FindValue(commandLine, upper, "/LOG:", true, &o.logPath);
   FindValue(commandLine, upper, "/ERRLOG:", true, &o.errorLogPath);
   FindValue(commandLine, upper, "/EXPORT:", true, &o.exportPath);
+  o.match = FindValue(commandLine, upper, "/MATCH:", true, &o.matchSides);
   return o;
 }
 
