@@ -130,6 +130,40 @@ TEST(MatchingGrid, UnmatchedMessagesAndUnderlinedCodes) {
   EXPECT_FALSE(grid.Style(2, MatchingGrid::kColumnB, codes).underline);
 }
 
+TEST(MatchingViewModel, BalloonPrefersTheFieldsQualifierDescription) {
+  FieldDraft described = F("22F", "SETR", {{"TRAD"}});
+  described.longDescription = SharedText("Type of Settlement Transaction Indicator");
+  auto data = Data({M("MT540", "K", {F("20C", "SEME", {{"TRAD"}}), described, F("19A", "SETT", {{"TRAD"}, {"X"}})})},
+                   {M("MT540", "K", {})});
+  const matching::IndexedComparer comparer(*data);
+  MatchingViewModel view;
+  matching::MatchCounters counters;
+  MatchingGridSettings s = Settings();
+  s.showBlock[kBasicHeaderBlock] = false;
+  ASSERT_TRUE(view.grid().Fill(*data, comparer, matching::MatchRunOptions{}, s, counters));
+  CodeMap swift;
+  CodeRow trad;
+  trad.CodeLongDesc = "Trade";
+  swift.AddFirst("TRAD", trad);
+  CodeMap qualifiers;
+  CodeRow setr;
+  setr.CodeLongDesc = "Settlement transaction type";
+  qualifiers.AddFirst("SETR", setr);
+  const SwiftViewCodeTables codes{&swift, &qualifiers};
+  // (row, column) -> "title|text"; rows: message, 20C, 22F, 19A, its two lines.
+  const auto shown = [&](int row, int column) {
+    const std::optional<MatchingBalloon> b = view.Balloon(row, column, codes);
+    return b ? b->title + "|" + b->text : std::string("none");
+  };
+  EXPECT_EQ(shown(2, MatchingGrid::kColumnA), "Qualifier 'TRAD'|Trade");
+  EXPECT_EQ(shown(3, MatchingGrid::kColumnA), "Qualifier 'TRAD'|Type of Settlement Transaction Indicator");
+  EXPECT_EQ(shown(3, MatchingGrid::kQualifier), "Qualifier 'SETR'|Type of Settlement Transaction Indicator");
+  EXPECT_EQ(shown(5, MatchingGrid::kColumnA), "Qualifier 'TRAD'|Trade");  // a line row: the code's text
+  EXPECT_EQ(shown(6, MatchingGrid::kColumnA), "none");
+  EXPECT_EQ(shown(2, MatchingGrid::kQualifier), "none");  // SEME is no qualifier code here
+  EXPECT_EQ(shown(1, MatchingGrid::kColumnA), "none");
+}
+
 TEST(MatchingGrid, OverTheCapacityTheGridStaysEmptyAndNothingIsCounted) {
   auto presenter = std::make_unique<RecordingPresenter>();
   RecordingPresenter* calls = presenter.get();
