@@ -58,6 +58,9 @@ class ImportReader {
   // (an import stored in chunks keeps only its first chunk in the document).
   // An import that does not exist raises SException.
   SwiftImport LoadImport(const std::string& importId, std::string* sourceFile = nullptr);
+  // Off: LoadImport leaves the messages' xmlText empty (a match run holds two
+  // whole imports and never shows their documents). On by default.
+  void KeepDocuments(bool keep) { keepDocuments_ = keep; }
 
   // Fills the message's text block ("MSGTextBlock") or message document
   // ("MSGXmlText") from its row.
@@ -79,6 +82,7 @@ class ImportReader {
 
  private:
   sql::DBInterface& db_;
+  bool keepDocuments_ = true;
 };
 
 }  // namespace db

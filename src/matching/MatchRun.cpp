@@ -1,6 +1,8 @@
 #include "matching/MatchRun.h"
 
 #include <cstdio>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "base/AppLog.h"
@@ -8,6 +10,7 @@
 #include "base/Regex.h"
 #include "base/SException.h"
 #include "db/ImportReader.h"
+#include "sql/DBInterface.h"
 #include "keys/MatchKeyDefinitions.h"
 #include "matching/IndexedComparer.h"
 #include "matching/MatchRuleTable.h"
@@ -30,8 +33,10 @@ struct RunEnd {
   }
 };
 
-void LoadSet(db::ImportReader& reader, const MatchSelection& selection, const keys::MatchKeyDefinitions& definitions,
+void LoadSet(sql::DBInterface& db, const MatchSelection& selection, const keys::MatchKeyDefinitions& definitions,
              MatchSet& set) {
+  db::ImportReader reader(db);
+  reader.KeepDocuments(false);
   for (const std::string& id : selection.importIds) {
     SwiftImport loaded = reader.LoadImport(id);
     if (set.import.messages.empty()) {
@@ -39,9 +44,48 @@ void LoadSet(db::ImportReader& reader, const MatchSelection& selection, const ke
       set.import.fileName = loaded.fileName;
     }
     set.import.messages.reserve(set.import.messages.size() + loaded.messages.size());
-    for (SwiftParsedMessage& message : loaded.messages) set.import.messages.push_back(std::move(message));
+    for (SwiftParsedMessage& message : loaded.messages) {
+      message.xmlText = std::string();
+      set.import.messages.push_back(std::move(message));
+    }
   }
   for (SwiftParsedMessage& message : set.import.messages) definitions.SetMatchKey(message);
+}
+
+// Loads the compare set on a thread of its own, through a second connection
+// to the same database, while the master set loads on the calling thread:
+// loading is most of a run. Without a second connection, one after the other.
+void LoadBothSets(sql::DBInterface& db, const MatchSelection& master, const MatchSelection& compare,
+                  const keys::MatchKeyDefinitions& definitions, MatchData& data, const MatchRunHooks& hooks) {
+  std::unique_ptr<sql::DBInterface> second;
+  if (!db.ConnectionString().empty()) {
+    second = std::make_unique<sql::DBInterface>(db.ConnectionString(), db.CommandTimeout());
+    if (!second->IsConnected()) second.reset();
+  }
+  Report(hooks, matchtext::kLoadingMaster);
+  if (!second) {
+    LoadSet(db, master, definitions, data.master);
+    Report(hooks, matchtext::kLoadingCompare);
+    LoadSet(db, compare, definitions, data.compare);
+    return;
+  }
+  std::exception_ptr failure;
+  std::thread loader([&] {
+    try {
+      LoadSet(*second, compare, definitions, data.compare);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    LoadSet(db, master, definitions, data.master);
+  } catch (...) {
+    loader.join();
+    throw;
+  }
+  Report(hooks, matchtext::kLoadingCompare);
+  loader.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void CompareItems(const ItemRange& items, std::uint32_t message, const MatchComparer& comparer,
@@ -106,11 +150,7 @@ MatchRunResult RunMatch(sql::DBInterface& db, const MatchSelection& master, cons
   try {
     keys::MatchKeyDefinitions definitions;
     definitions.Load();
-    db::ImportReader reader(db);
-    Report(hooks, matchtext::kLoadingMaster);
-    LoadSet(reader, master, definitions, data->master);
-    Report(hooks, matchtext::kLoadingCompare);
-    LoadSet(reader, compare, definitions, data->compare);
+    LoadBothSets(db, master, compare, definitions, *data, hooks);
     LoadMatchRules(db, data->rules);
     // A rule left out would change what matches: the run stops on it (its
     // warning has been shown).

@@ -6,7 +6,10 @@
 // select first a Compare Import.", and the run stops. The match key
 // definitions are loaded; each selection's imports are loaded one after the
 // other into one set (messages in selection order) and every message gets its
-// match key computed anew. The basic header text it is computed from is the
+// match key computed anew. The compare set loads on a thread of its own,
+// through a second connection to the same database, while the master set
+// loads (a run is mostly loading); the match key computation is const and
+// the parsed model's shared texts are interned under a lock. The basic header text it is computed from is the
 // one the document loader rebuilds from the stored header values
 // (xml/XmlLoadHeaders.h): the layout of the raw block as stored ("{1:",
 // application identifier, service identifier, LT address, session number,
