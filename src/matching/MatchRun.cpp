@@ -33,8 +33,7 @@ struct RunEnd {
   }
 };
 
-void LoadSet(sql::DBInterface& db, const MatchSelection& selection, const keys::MatchKeyDefinitions& definitions,
-             MatchSet& set) {
+void LoadSet(sql::DBInterface& db, const MatchSelection& selection, MatchSet& set) {
   db::ImportReader reader(db);
   reader.KeepDocuments(false);
   for (const std::string& id : selection.importIds) {
@@ -49,14 +48,19 @@ void LoadSet(sql::DBInterface& db, const MatchSelection& selection, const keys::
       set.import.messages.push_back(std::move(message));
     }
   }
+}
+
+// On the calling thread: a key expression that cannot be evaluated shows its
+// warning through the presenter.
+void ComputeMatchKeys(const keys::MatchKeyDefinitions& definitions, MatchSet& set) {
   for (SwiftParsedMessage& message : set.import.messages) definitions.SetMatchKey(message);
 }
 
 // Loads the compare set on a thread of its own, through a second connection
 // to the same database, while the master set loads on the calling thread:
 // loading is most of a run. Without a second connection, one after the other.
-void LoadBothSets(sql::DBInterface& db, const MatchSelection& master, const MatchSelection& compare,
-                  const keys::MatchKeyDefinitions& definitions, MatchData& data, const MatchRunHooks& hooks) {
+void LoadBothSets(sql::DBInterface& db, const MatchSelection& master, const MatchSelection& compare, MatchData& data,
+                  const MatchRunHooks& hooks) {
   std::unique_ptr<sql::DBInterface> second;
   if (!db.ConnectionString().empty()) {
     second = std::make_unique<sql::DBInterface>(db.ConnectionString(), db.CommandTimeout());
@@ -64,21 +68,21 @@ void LoadBothSets(sql::DBInterface& db, const MatchSelection& master, const Matc
   }
   Report(hooks, matchtext::kLoadingMaster);
   if (!second) {
-    LoadSet(db, master, definitions, data.master);
+    LoadSet(db, master, data.master);
     Report(hooks, matchtext::kLoadingCompare);
-    LoadSet(db, compare, definitions, data.compare);
+    LoadSet(db, compare, data.compare);
     return;
   }
   std::exception_ptr failure;
   std::thread loader([&] {
     try {
-      LoadSet(*second, compare, definitions, data.compare);
+      LoadSet(*second, compare, data.compare);
     } catch (...) {
       failure = std::current_exception();
     }
   });
   try {
-    LoadSet(db, master, definitions, data.master);
+    LoadSet(db, master, data.master);
   } catch (...) {
     loader.join();
     throw;
@@ -150,7 +154,9 @@ MatchRunResult RunMatch(sql::DBInterface& db, const MatchSelection& master, cons
   try {
     keys::MatchKeyDefinitions definitions;
     definitions.Load();
-    LoadBothSets(db, master, compare, definitions, *data, hooks);
+    LoadBothSets(db, master, compare, *data, hooks);
+    ComputeMatchKeys(definitions, data->master);
+    ComputeMatchKeys(definitions, data->compare);
     LoadMatchRules(db, data->rules);
     // A rule left out would change what matches: the run stops on it (its
     // warning has been shown).

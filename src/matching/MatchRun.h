@@ -8,8 +8,9 @@
 // other into one set (messages in selection order) and every message gets its
 // match key computed anew. The compare set loads on a thread of its own,
 // through a second connection to the same database, while the master set
-// loads (a run is mostly loading); the match key computation is const and
-// the parsed model's shared texts are interned under a lock. The basic header text it is computed from is the
+// loads (a run is mostly loading; the parsed model's shared texts are
+// interned under a lock); the match keys are computed afterwards on the
+// calling thread. The basic header text it is computed from is the
 // one the document loader rebuilds from the stored header values
 // (xml/XmlLoadHeaders.h): the layout of the raw block as stored ("{1:",
 // application identifier, service identifier, LT address, session number,

@@ -59,10 +59,10 @@ std::pair<std::tm, std::tm> MatchingViewModel::SelectRange(std::time_t now) cons
 
 void MatchingViewModel::ConfirmSelection(MatchingSelectionRow row, const std::vector<ChosenImport>& chosen,
                                          const std::tm& fromDay, const std::tm& toDay) {
+  if (chosen.empty()) return;
   lastRange_ = std::make_pair(fromDay, toDay);
   grid_.Clear();
   run_ = matching::MatchRunResult{};
-  if (chosen.empty()) return;
   matching::MatchSelection& selection = row == MatchingSelectionRow::kMaster ? master_ : compare_;
   selection.importIds.clear();
   for (const ChosenImport& c : chosen) selection.importIds.push_back(c.id);
