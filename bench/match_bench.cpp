@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bench::PrintMachine();
+  std::printf("load average before the runs: %s\n", bench::SysChoice("/proc/loadavg").c_str());
   std::printf("match run: %s against %s, %s comparison, grid row bound lifted\n", argv[2], argv[3],
               plain ? "plain-scan" : "indexed");
   for (int run = 0; run < runs; ++run) {
@@ -89,9 +90,11 @@ int main(int argc, char** argv) {
       phaseStart = bench::Clock::now();
     };
     const auto start = bench::Clock::now();
+    const double cpuStart = bench::CpuSeconds();
     const matching::MatchRunResult result =
         matching::RunMatch(database, {{master->id}, master->fileName}, {{compare->id}, compare->fileName}, options, hooks);
     const double seconds = bench::SecondsSince(start);
+    const double cpu = bench::CpuSeconds() - cpuStart;
     if (!result.completed || (!(result.counters == expected) && bench::Option(argc, argv, "csv") == nullptr)) {
       std::fprintf(stderr, "WRONG: counters %d, %d, %d; expected %d, %d, %d\n", result.counters.messages,
                    result.counters.differences, result.counters.warnings, expected.messages, expected.differences,
@@ -103,8 +106,9 @@ int main(int argc, char** argv) {
       for (int row = 0; out != nullptr && row < grid.RowCount(); ++row) std::fprintf(out, "%s\n", grid.JoinedRow(row).c_str());
       if (out != nullptr) std::fclose(out);
     }
-    std::printf("%s: %.2f s, %d messages listed, %d grid rows, %d differences, %d warnings; peak RSS %ld MB\n",
-                run == 0 ? "cold (first run)" : "warm", seconds, result.counters.messages, grid.DataRowCount(),
+    std::printf("%s: %.2f s (%.2f s CPU on both threads), %d messages listed, %d grid rows, %d differences, "
+                "%d warnings; peak RSS %ld MB\n",
+                run == 0 ? "cold (first run)" : "warm", seconds, cpu, result.counters.messages, grid.DataRowCount(),
                 result.counters.differences, result.counters.warnings, bench::PeakRssKb() / 1024);
     std::printf("%s", phases.c_str());
   }

@@ -42,11 +42,12 @@ SwiftParsedMessage MessageFromRow(const sql::DBSpLink& row) {
 
 // A message with its tree from its stored message document; the stored
 // columns win over what the document repeats.
-SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row, bool keepDocument = true) {
+SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row, bool keepDocument = true,
+                                       MessageXmlLoader* loader = nullptr) {
   SwiftParsedMessage message;
   std::string document = row.Text("MSGXmlText");
   if (!document.empty()) {
-    message = LoadMessageXml(document);
+    message = loader != nullptr ? loader->Load(document) : LoadMessageXml(document);
     if (keepDocument) message.xmlText = std::move(document);
   }
   ReadStoredColumns(row, message);
@@ -159,7 +160,8 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     sql::DBSpLink link(db_.Connection());
     link.SetStreaming(true);
     link.CallNamed(sqltext::SelectImportMessages(db_.GetDialect()), {{"impId", importId}});
-    while (link.Next()) import.messages.push_back(MessageFromDocument(link, keepDocuments_));
+    MessageXmlLoader loader;
+    while (link.Next()) import.messages.push_back(MessageFromDocument(link, keepDocuments_, &loader));
   }
   import.importId = row.importId;
   import.fileName = row.fileName;

@@ -324,7 +324,17 @@ SwiftImport LoadImportXmlFile(const std::string& path) {
   return LoadImportXml(in);
 }
 
-SwiftParsedMessage LoadMessageXml(std::string_view text) {
+struct MessageXmlLoader::State {
+  xmlload::MessageReader reader;
+  pugi::xml_document document;
+  std::shared_ptr<MessageStorage> storage;
+  int loaded = 0;
+};
+
+MessageXmlLoader::MessageXmlLoader(bool shareStorage) : state_(std::make_unique<State>()), shareStorage_(shareStorage) {}
+MessageXmlLoader::~MessageXmlLoader() = default;
+
+SwiftParsedMessage MessageXmlLoader::Load(std::string_view text) {
   try {
     // The markup outside the elements is checked as in an import document
     // (pugixml lets text beside the root pass).
@@ -334,17 +344,19 @@ SwiftParsedMessage LoadMessageXml(std::string_view text) {
     xmlload::MessageFragment ignored;
     while (cutter.Next(ignored)) {
     }
-    pugi::xml_document document;
+    pugi::xml_document& document = state_->document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
     if (!parsed) FailParse(parsed, LineOfOffset(text, parsed.offset, 1), 0);
     const pugi::xml_node msg = PmmlRoot(document, text, 1).child("msg");
     if (!msg) THROW_SEXCEPTION(std::string(kErrorPrefix) + "the PMML element holds no msg element.");
-    xmlload::MessageReader reader;
-    return reader.Read(msg, xmlload::Place{text, 1, 0}, nullptr);
+    if (shareStorage_ && state_->loaded++ % kMessagesPerStorage == 0) state_->storage = std::make_shared<MessageStorage>();
+    return state_->reader.Read(msg, xmlload::Place{text, 1, 0}, state_->storage);
   } catch (const std::bad_alloc&) {
     THROW_SEXCEPTION("Cannot allocate memory to read XML file.");
   } catch (const std::length_error& e) {
     THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
   }
 }
+
+SwiftParsedMessage LoadMessageXml(std::string_view text) { return MessageXmlLoader(false).Load(text); }

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,23 @@ SwiftImport LoadImportXmlFile(const std::string& path);
 // The first msg element of the PMML root. Its import id is left empty for the
 // caller to set.
 SwiftParsedMessage LoadMessageXml(std::string_view document);
+
+// Loads message documents one after the other (as LoadMessageXml each),
+// keeping for the next what the last one built: the parse buffers, the tables
+// of distinct descriptions and, with shareStorage, a storage the messages'
+// texts and finished records go to (a new one every 8192 messages), so that
+// many messages cost no allocation each. Not thread-safe; one per thread.
+class MessageXmlLoader {
+ public:
+  explicit MessageXmlLoader(bool shareStorage = true);
+  ~MessageXmlLoader();
+  MessageXmlLoader(const MessageXmlLoader&) = delete;
+  MessageXmlLoader& operator=(const MessageXmlLoader&) = delete;
+
+  SwiftParsedMessage Load(std::string_view document);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  bool shareStorage_;
+};
