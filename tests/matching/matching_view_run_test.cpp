@@ -74,6 +74,21 @@ TEST_F(MatchingViewRunTest, MatchImportsFillsTheGridAndReportsTheRun) {
   EXPECT_EQ(view_.DifferencesText(), "1");
 }
 
+TEST_F(MatchingViewRunTest, SwappedSidesHeadColumnAWithTheCompareImport) {
+  view_.side = 1;
+  ASSERT_TRUE(view_.MatchImports(*database_));
+  EXPECT_EQ(view_.CellText(0, 4), "compare.fin");
+  EXPECT_EQ(view_.CellText(0, 5), "master.fin");
+  std::string csv;
+  view_.AppendCsv(csv);
+  EXPECT_NE(csv.find(";70;;INVOICE 99999;INVOICE 64994;Yes\n"), std::string::npos) << csv;
+  // The reference message comes from the master set now.
+  ASSERT_TRUE(view_.ShowReferenceMessage(1));
+  EXPECT_EQ(view_.runData()->Reference().Message(0).importId.Text(), master_);
+  // The Log View names the master selection first whatever the side.
+  EXPECT_EQ(view_.logViewText().rfind("Match import C:\\in\\master.fin with import /in/compare.fin.\n", 0), 0u);
+}
+
 TEST_F(MatchingViewRunTest, BalloonsOnQualifierAndCodeCells) {
   ASSERT_TRUE(view_.MatchImports(*database_));
   CodeMap swift;
