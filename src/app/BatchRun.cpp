@@ -1,6 +1,7 @@
 #include "app/BatchRun.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,6 +179,9 @@ bool RunBatchMatch(const CommandLineOptions& options) {
     return false;
   }
   MatchingViewModel view;
+  // No window grid: every row is listed, counted and exported.
+  view.rowLimits.capacity = SIZE_MAX;
+  view.rowLimits.checkLimit = SIZE_MAX;
   const std::time_t now = std::time(nullptr);
   const auto [from, to] = view.SelectRange(now);
   view.ConfirmSelection(MatchingSelectionRow::kMaster, master, from, to);

@@ -30,7 +30,8 @@
 // Imports" of the Matching View with the settings' options (master rows on
 // the left, matched messages only); its summary with the counters goes to
 // the application log, and with "/EXPORT:" the Matching View's rows go to
-// that file as its "Export Data" writes them. A side that is empty or names
+// that file as its "Export Data" writes them. Without a window there is no
+// grid row bound: every listed message is counted and exported. A side that is empty or names
 // no stored import is logged ("Match: ...") and nothing is compared.
 #pragma once
 

@@ -89,6 +89,18 @@ TEST_F(MatchingViewRunTest, SwappedSidesHeadColumnAWithTheCompareImport) {
   EXPECT_EQ(view_.logViewText().rfind("Match import C:\\in\\master.fin with import /in/compare.fin.\n", 0), 0u);
 }
 
+TEST_F(MatchingViewRunTest, OverTheRowBoundTheRunReportsZeroCounters) {
+  view_.rowLimits.checkLimit = 5;  // the MT103 has more rows
+  ASSERT_TRUE(view_.MatchImports(*database_));
+  ASSERT_EQ(presenter_->calls.size(), 1u);
+  EXPECT_EQ(presenter_->calls[0].text, "Gird capacity exhausted.");
+  EXPECT_EQ(view_.grid().RowCount(), 1);
+  EXPECT_EQ(view_.MessageCountText(), "0");
+  EXPECT_EQ(view_.DifferencesText(), "0");
+  EXPECT_EQ(view_.logViewText(), "Match import C:\\in\\master.fin with import /in/compare.fin.\nMessage Count: 0\n"
+                                 "Difference Count: 0\nWarning Count: 0\n\n");
+}
+
 TEST_F(MatchingViewRunTest, BalloonsOnQualifierAndCodeCells) {
   ASSERT_TRUE(view_.MatchImports(*database_));
   CodeMap swift;

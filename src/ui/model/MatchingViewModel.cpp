@@ -86,7 +86,8 @@ bool MatchingViewModel::MatchImports(sql::DBInterface& db) {
   options.text.attributeSeparator = separator_;
   options.text.showKeys = showKeys;
   options.formats = GetDisplayFormats();
-  const MatchingGridSettings gridSettings = MatchingGridSettings::FromStore();
+  MatchingGridSettings gridSettings = MatchingGridSettings::FromStore();
+  gridSettings.limits = rowLimits;
   bool viewBuilt = false;
   matching::MatchRunHooks hooks;
   hooks.status = [this](std::string_view text) { Status(text); };

@@ -125,6 +125,9 @@ class MatchingViewModel {
   // runs. false when the run did not complete (its warning has been shown).
   bool MatchImports(sql::DBInterface& db);
   std::function<void(std::string_view)> onStatus;  // optional: each status text as reported
+  // The grid's row bound: the window's by default; a batch run, which has no
+  // window grid, lifts it.
+  SwiftViewRowLimits rowLimits;
   std::function<void(bool)> onBusy;                // optional: the wait cursor
 
   // The grid.
