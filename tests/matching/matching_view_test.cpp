@@ -164,6 +164,33 @@ TEST(MatchingViewModel, BalloonPrefersTheFieldsQualifierDescription) {
   EXPECT_EQ(shown(1, MatchingGrid::kColumnA), "none");
 }
 
+TEST(MatchingViewModel, ReferenceMessageTextAndTitle) {
+  SwiftParsedMessage reference = M("MT540", "K", {F("20C", "SEME", {{"X"}})});
+  reference.SetBlockTexts("{1:F01BANKBEBBAXXX0000000000}", "{2:I540BANKDEFFXXXXN}", "{3:{108:REF}}",
+                          "{4:\r\n:20C::SEME//X\n:23G:NEWM\r\n-}", "{5:{CHK:1}}");
+  reference.matchKey = "K";
+  auto data = Data({M("MT540", "K", {F("20C", "SEME", {{"X"}})}), M("MT540", "N", {})}, {std::move(reference)});
+  const matching::IndexedComparer comparer(*data);
+  MatchingViewModel view;
+  matching::MatchCounters counters;
+  matching::MatchRunOptions options;
+  options.showUnmatched = true;
+  ASSERT_TRUE(view.grid().Fill(*data, comparer, options, Settings(), counters));
+  EXPECT_FALSE(view.ShowReferenceMessage(0));  // no data row focused
+  const std::optional<ReferenceMessageWindow> window = view.ShowReferenceMessage(3);  // the 20C row of message 1
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title, "Reference Message (Match Key: K)");
+  // Line feeds become CR LF, without doubling the carriage returns; the
+  // trailer is not shown.
+  EXPECT_EQ(window->text, "{1:F01BANKBEBBAXXX0000000000}{2:I540BANKDEFFXXXXN}{3:{108:REF}}"
+                          "{4:\r\n:20C::SEME//X\r\n:23G:NEWM\r\n-}");
+  // A message without partner: the window opens empty.
+  const std::optional<ReferenceMessageWindow> none = view.ShowReferenceMessage(5);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->title, "Reference Message (Match Key: N)");
+  EXPECT_EQ(none->text, "");
+}
+
 TEST(MatchingGrid, OverTheCapacityTheGridStaysEmptyAndNothingIsCounted) {
   auto presenter = std::make_unique<RecordingPresenter>();
   RecordingPresenter* calls = presenter.get();

@@ -70,6 +70,7 @@ std::string MatchingFileNameOf(const std::string& selectionText) {
 
 void MatchingGrid::Clear() {
   data_ = nullptr;
+  comparer_ = nullptr;
   rows_.clear();
   rows_.shrink_to_fit();
   texts_.clear();
@@ -173,6 +174,7 @@ bool MatchingGrid::Fill(matching::MatchData& data, const matching::MatchComparer
   }
 
   data_ = &data;
+  comparer_ = &comparer;
   rows_.reserve(count);
   data.rowCounters.assign(set.size(), matching::MessageCounters{});
   std::uint32_t number = 0;

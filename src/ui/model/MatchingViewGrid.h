@@ -104,6 +104,8 @@ class MatchingGrid {
   std::vector<int> VisibleRows() const;
 
   const matching::MatchData* data() const { return data_; }
+  // The comparison the grid was filled with; nullptr when empty.
+  const matching::MatchComparer* comparer() const { return comparer_; }
 
  private:
   void AddFieldRows(const FieldItem& field, std::uint32_t message, bool topLevel,
@@ -113,6 +115,7 @@ class MatchingGrid {
   void SetOther(MatchingRow& row, const matching::LineComparison& c);
 
   const matching::MatchData* data_ = nullptr;
+  const matching::MatchComparer* comparer_ = nullptr;
   MatchingGridSettings settings_;
   std::vector<MatchingRow> rows_;
   std::string texts_;  // column B texts

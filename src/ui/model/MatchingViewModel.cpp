@@ -127,10 +127,10 @@ std::optional<std::string> MatchingViewModel::CopyCellValue(int row, int column)
 
 std::optional<ReferenceMessageWindow> MatchingViewModel::ShowReferenceMessage(int focusedRow) const {
   const SwiftParsedMessage* message = grid_.MessageOf(focusedRow);
-  if (message == nullptr || !run_.comparer) return std::nullopt;
+  if (message == nullptr || grid_.comparer() == nullptr) return std::nullopt;
   ReferenceMessageWindow window;
   window.title = "Reference Message (Match Key: " + message->matchKey + ")";
-  if (const SwiftParsedMessage* reference = run_.comparer->FindReferenceMessage(grid_.Row(focusedRow).message)) {
+  if (const SwiftParsedMessage* reference = grid_.comparer()->FindReferenceMessage(grid_.Row(focusedRow).message)) {
     std::string text(reference->BasicHeaderText());
     text += reference->ApplicationHeaderText();
     text += reference->UserHeaderText();
