@@ -77,7 +77,8 @@ pugi::xml_node PmmlRoot(const pugi::xml_document& document, std::string_view tex
 // A text read as a stream, without a copy.
 class TextSource : public std::streambuf {
  public:
-  explicit TextSource(std::string_view text) {
+  explicit TextSource(std::string_view text) { Reset(text); }
+  void Reset(std::string_view text) {
     char* begin = const_cast<char*>(text.data());  // only read
     setg(begin, begin, begin + text.size());
   }
@@ -325,6 +326,10 @@ SwiftImport LoadImportXmlFile(const std::string& path) {
 }
 
 struct MessageXmlLoader::State {
+  // One stream for every document: making a stream costs more than a small
+  // document's check.
+  TextSource source{std::string_view()};
+  std::istream in{&source};
   xmlload::MessageReader reader;
   pugi::xml_document document;
   std::shared_ptr<MessageStorage> storage;
@@ -338,9 +343,9 @@ SwiftParsedMessage MessageXmlLoader::Load(std::string_view text) {
   try {
     // The markup outside the elements is checked as in an import document
     // (pugixml lets text beside the root pass).
-    TextSource source(text);
-    std::istream in(&source);
-    xmlload::ImportDocumentCutter cutter(in);
+    state_->source.Reset(text);
+    state_->in.clear();
+    xmlload::ImportDocumentCutter cutter(state_->in);
     xmlload::MessageFragment ignored;
     while (cutter.Next(ignored)) {
     }
