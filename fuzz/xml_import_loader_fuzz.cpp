@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -78,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Walk(message.items());
     message.UserHeader();
     message.Trailer();
+  } catch (const SException&) {
+  }
+  // The loader a stored import is read back with keeps its tables and
+  // storage from one input to the next: every earlier message stays readable.
+  static MessageXmlLoader shared;
+  static std::vector<SwiftParsedMessage> kept;
+  try {
+    kept.push_back(shared.Load(text));
+    if (kept.size() > 64) kept.erase(kept.begin());
+    for (const SwiftParsedMessage& message : kept) Walk(message.items());
   } catch (const SException&) {
   }
   return 0;

@@ -114,7 +114,13 @@ WindowStart StartUp(const std::string& commandLine) {
   }
 
   // 14. The batch import with its outputs.
-  if (options.batchMode && !options.messageFilePath.empty()) batchrun::RunBatchImport(options);
+  if (options.batchMode && !options.messageFilePath.empty()) {
+    // With "/MATCH:" the "/EXPORT:" file is the comparison's.
+    CommandLineOptions importOptions = options;
+    if (options.match) importOptions.exportPath.clear();
+    batchrun::RunBatchImport(importOptions);
+  }
+  if (options.batchMode && options.match) batchrun::RunBatchMatch(options);
   if (options.batchMode && options.validate) batchrun::ValidateStoredMessage(options);
   // 13 and 16 (the interactive "/FILE:" import, menu check marks) belong to
   // the window.

@@ -1,10 +1,15 @@
 #include "app/BatchRun.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/AppLog.h"
 #include "base/SException.h"
@@ -13,9 +18,11 @@
 #include "db/ImportStore.h"
 #include "db/Schema.h"
 #include "keys/MatchKeyDefinitions.h"
+#include "matching/StoredImportName.h"
 #include "model/SwiftImport.h"
 #include "sql/DBInterface.h"
 #include "ui/model/ImportViewModel.h"
+#include "ui/model/MatchingViewModel.h"
 
 namespace batchrun {
 namespace {
@@ -115,6 +122,80 @@ void ValidateStoredMessage(const CommandLineOptions& options) {
   int code = 1;
   const std::string text = ValidationResultText(*import, &code);
   store.SetValidationResult(id, code, text);
+}
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The imports one side names ("," between several); false (logged) when the
+// side is empty or a name is not stored.
+bool ResolveSide(sql::DBInterface& database, const std::string& side, const char* role,
+                 std::vector<ChosenImport>& chosen) {
+  AppLog& log = AppLog::Instance();
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = side.find(',', start);
+    const std::string name = Trimmed(side.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (name.empty()) {
+      log.Write(std::string("Match: the ") + role + " import is missing in \"/MATCH:<master>;<compare>\".");
+      return false;
+    }
+    const std::optional<matching::StoredImportName> found = matching::FindStoredImport(database, name);
+    if (!found) {
+      log.Write(std::string("Match: no stored import has the id or file name \"") + name + "\" (" + role + ").");
+      return false;
+    }
+    chosen.push_back({found->id, found->fileName});
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+bool RunBatchMatch(const CommandLineOptions& options) {
+  AppLog& log = AppLog::Instance();
+  sql::DBInterface& database = BatchDatabase();
+  if (!database.IsConnected()) {
+    log.Write("Match: no database connection (" + database.LastError() + ").");
+    return false;
+  }
+  const std::size_t semicolon = options.matchSides.find(';');
+  const std::string masterSide = options.matchSides.substr(0, semicolon);
+  const std::string compareSide = semicolon == std::string::npos ? std::string() : options.matchSides.substr(semicolon + 1);
+  std::vector<ChosenImport> master;
+  std::vector<ChosenImport> compare;
+  try {
+    if (!ResolveSide(database, masterSide, "master", master) || !ResolveSide(database, compareSide, "compare", compare)) {
+      return false;
+    }
+  } catch (const SException& e) {
+    log.Write("Match: " + e.Message());
+    return false;
+  }
+  MatchingViewModel view;
+  // No window grid: every row is listed, counted and exported.
+  view.rowLimits.capacity = SIZE_MAX;
+  view.rowLimits.checkLimit = SIZE_MAX;
+  const std::time_t now = std::time(nullptr);
+  const auto [from, to] = view.SelectRange(now);
+  view.ConfirmSelection(MatchingSelectionRow::kMaster, master, from, to);
+  view.ConfirmSelection(MatchingSelectionRow::kCompare, compare, from, to);
+  if (!view.MatchImports(database)) {
+    log.Write("Match: the comparison did not complete.");
+    return false;
+  }
+  if (!options.exportPath.empty()) {
+    const std::string path = MatchingViewModel::ExportPath(options.exportPath);
+    if (!view.ExportData(options.exportPath)) return false;
+    log.Write("Match: " + std::to_string(view.grid().RowCount()) + " rows exported to " + path + ".");
+  }
+  return true;
 }
 
 }  // namespace batchrun

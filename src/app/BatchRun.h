@@ -23,6 +23,16 @@
 // or for each message with an error or warning "Error in message number: %d,
 // line number: %d\r\n" and its error text, with code 9. An id that is not a
 // number is logged and nothing is written.
+//
+// RunBatchMatch ("/MATCH:<master>;<compare>"): each side is a stored import
+// id or the file name of a stored import (its latest import); several
+// imports on one side are separated by ",". The comparison runs as "Match
+// Imports" of the Matching View with the settings' options (master rows on
+// the left, matched messages only); its summary with the counters goes to
+// the application log, and with "/EXPORT:" the Matching View's rows go to
+// that file as its "Export Data" writes them. Without a window there is no
+// grid row bound: every listed message is counted and exported. A side that is empty or names
+// no stored import is logged ("Match: ...") and nothing is compared.
 #pragma once
 
 #include <string>
@@ -35,6 +45,8 @@ namespace batchrun {
 
 void RunBatchImport(const CommandLineOptions& options);
 void ValidateStoredMessage(const CommandLineOptions& options);
+// false when the run did not complete (the reason is logged).
+bool RunBatchMatch(const CommandLineOptions& options);
 // The result text of a validation run and its code (1 or 9).
 std::string ValidationResultText(const SwiftImport& import, int* code);
 

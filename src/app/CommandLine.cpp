@@ -83,6 +83,10 @@ CommandLineOptions ParseCommandLine(const std::string& commandLine) {
   FindValue(commandLine, upper, "/LOG:", true, &o.logPath);
   FindValue(commandLine, upper, "/ERRLOG:", true, &o.errorLogPath);
   FindValue(commandLine, upper, "/EXPORT:", true, &o.exportPath);
+  o.match = FindValue(commandLine, upper, "/MATCH:", true, &o.matchSides);
+  // The whole option may stand in quotes ("/MATCH:a.fin;b.fin"): the closing
+  // quote is not part of the value.
+  while (!o.matchSides.empty() && o.matchSides.back() == '"') o.matchSides.pop_back();
   return o;
 }
 

@@ -25,6 +25,8 @@ struct CommandLineOptions {
   bool validate = false;           // "/DBVALIDATE:" present
   bool keepSourceFile = true;      // "/SAVEFILE:"
   std::string exportPath;          // "/EXPORT:"
+  bool match = false;              // "/MATCH:" present
+  std::string matchSides;          // "/MATCH:" value: <master>;<compare>
 
   // "/SyntaxCheck:" is looked for case-sensitively in the line as given.
   bool SyntaxCheck() const { return commandLine.find("/SyntaxCheck:") != std::string::npos; }

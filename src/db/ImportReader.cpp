@@ -44,7 +44,7 @@ SwiftParsedMessage MessageFromRow(const sql::DBSpLink& row) {
 // document and costs no shared storage; the messages of a whole import come
 // back without their documents, as from the import document (ReadMessageText
 // gives one back), which would otherwise double the import's memory.
-SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row, MessageDocumentLoader* loader) {
+SwiftParsedMessage MessageFromDocument(const sql::DBSpLink& row, MessageXmlLoader* loader) {
   SwiftParsedMessage message;
   std::string document = row.Text("MSGXmlText");
   if (!document.empty()) {
@@ -167,7 +167,7 @@ SwiftImport ImportReader::LoadImport(const std::string& importId, std::string* s
     sql::DBSpLink link(db_.Connection());
     link.SetStreaming(true);
     link.CallNamed(sqltext::SelectImportMessages(db_.GetDialect()), {{"impId", importId}});
-    MessageDocumentLoader loader;
+    MessageXmlLoader loader;
     while (link.Next()) import.messages.push_back(MessageFromDocument(link, &loader));
   }
   import.importId = row.importId;

@@ -56,7 +56,9 @@ class ImportReader {
   // message file kept with it (into *sourceFile when given). Messages come
   // from the import document when it holds them all, else from their rows
   // (an import stored in chunks keeps only its first chunk in the document).
-  // An import that does not exist raises SException.
+  // Either way the messages come without their message documents
+  // (ReadMessageText reads one). An import that does not exist raises
+  // SException.
   SwiftImport LoadImport(const std::string& importId, std::string* sourceFile = nullptr);
 
   // Fills the message's text block ("MSGTextBlock") or message document

@@ -22,14 +22,14 @@ std::string RuleErrorText(std::string_view expression, std::string_view reason) 
 }  // namespace
 
 std::size_t MatchRules::LoadMatchRules() {
-  rules_.clear();
+  Clear();
   const std::string path = settings::MatchRuleFile();
   if (path.empty()) return 0;
   return LoadFile(path);
 }
 
 std::size_t MatchRules::LoadFile(const std::string& path) {
-  rules_.clear();
+  Clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) THROW_SEXCEPTION("Can't open match rule file " + path);
   std::string line;
@@ -43,6 +43,7 @@ std::size_t MatchRules::LoadFile(const std::string& path) {
     if (fields.empty()) {
       if (line.find_first_not_of(" \t\r") != std::string::npos) {
         ShowWarning(RuleErrorText("", "no capture group"));
+        ++rejected_;
       }
       continue;
     }
@@ -65,6 +66,7 @@ bool MatchRules::AddRule(int id, std::string messageType, std::string keyStart, 
     if (rule.pattern->capture_count() < 1) throw RegexError("no capture group");
   } catch (const RegexError& e) {
     ShowWarning(RuleErrorText(rule.expression, e.what()));
+    ++rejected_;
     return false;
   }
   rule.messageType = messageType;

@@ -43,16 +43,23 @@ class MatchRules {
   std::size_t LoadFile(const std::string& path);
   // false (with the warning) when the expression cannot be used.
   bool AddRule(int id, std::string messageType, std::string keyStart, std::string expression);
-  void Clear() { rules_.clear(); }
+  void Clear() {
+    rules_.clear();
+    rejected_ = 0;
+  }
 
   bool RuleMatches(const std::string& messageType, std::string_view keyA, std::string_view keyB) const;
 
   std::size_t size() const { return rules_.size(); }
+  // Rules left out (with their warning) since the last load or Clear: a run
+  // that needs every rule stops on them.
+  std::size_t rejected() const { return rejected_; }
   // In load order within a type.
   const std::multimap<std::string, MatchRule>& Rules() const { return rules_; }
 
  private:
   std::multimap<std::string, MatchRule> rules_;
+  std::size_t rejected_ = 0;
 };
 
 }  // namespace keys

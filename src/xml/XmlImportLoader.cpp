@@ -77,7 +77,8 @@ pugi::xml_node PmmlRoot(const pugi::xml_document& document, std::string_view tex
 // A text read as a stream, without a copy.
 class TextSource : public std::streambuf {
  public:
-  explicit TextSource(std::string_view text) {
+  explicit TextSource(std::string_view text) { Reset(text); }
+  void Reset(std::string_view text) {
     char* begin = const_cast<char*>(text.data());  // only read
     setg(begin, begin, begin + text.size());
   }
@@ -324,59 +325,43 @@ SwiftImport LoadImportXmlFile(const std::string& path) {
   return LoadImportXml(in);
 }
 
-SwiftParsedMessage LoadMessageXml(std::string_view text) {
-  try {
-    // The markup outside the elements is checked as in an import document
-    // (pugixml lets text beside the root pass).
-    TextSource source(text);
-    std::istream in(&source);
-    xmlload::ImportDocumentCutter cutter(in);
-    xmlload::MessageFragment ignored;
-    while (cutter.Next(ignored)) {
-    }
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-    if (!parsed) FailParse(parsed, LineOfOffset(text, parsed.offset, 1), 0);
-    const pugi::xml_node msg = PmmlRoot(document, text, 1).child("msg");
-    if (!msg) THROW_SEXCEPTION(std::string(kErrorPrefix) + "the PMML element holds no msg element.");
-    xmlload::MessageReader reader;
-    return reader.Read(msg, xmlload::Place{text, 1, 0}, nullptr);
-  } catch (const std::bad_alloc&) {
-    THROW_SEXCEPTION("Cannot allocate memory to read XML file.");
-  } catch (const std::length_error& e) {
-    THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
-  }
-}
-
-struct MessageDocumentLoader::Tables {
+struct MessageXmlLoader::State {
+  // One stream for every document: making a stream costs more than a small
+  // document's check.
+  TextSource source{std::string_view()};
+  std::istream in{&source};
   xmlload::MessageScanner scanner;
   xmlload::MessageReader reader;
-  std::shared_ptr<MessageStorage> storage;
-  int built = 0;
+  pugi::xml_document document;
   pugi::xml_document outline;
+  std::shared_ptr<MessageStorage> storage;
+  int loaded = 0;
+
+  std::shared_ptr<MessageStorage>& StorageOfNext(bool share) {
+    if (share && loaded++ % kMessagesPerStorage == 0) storage = std::make_shared<MessageStorage>();
+    return storage;
+  }
 };
 
-MessageDocumentLoader::MessageDocumentLoader() : tables_(std::make_unique<Tables>()) {}
-MessageDocumentLoader::~MessageDocumentLoader() = default;
+MessageXmlLoader::MessageXmlLoader(bool shareStorage) : state_(std::make_unique<State>()), shareStorage_(shareStorage) {}
+MessageXmlLoader::~MessageXmlLoader() = default;
 
-SwiftParsedMessage MessageDocumentLoader::Load(std::string_view text) {
+SwiftParsedMessage MessageXmlLoader::Load(std::string_view text) {
   // The quick way takes a document whose only msg element the scanner reads
   // and whose rest is a plain PMML root; anything else, and every failure,
   // goes the full way, which then reports as it always does.
   try {
-    TextSource source(text);
-    std::istream in(&source);
-    xmlload::ImportDocumentCutter cutter(in, xmlload::ImportDocumentCutter::Messages::kOfRoot);
-    cutter.UseScanner(&tables_->scanner);
+    state_->source.Reset(text);
+    state_->in.clear();
+    xmlload::ImportDocumentCutter cutter(state_->in, xmlload::ImportDocumentCutter::Messages::kOfRoot);
+    cutter.UseScanner(&state_->scanner);
     xmlload::MessageFragment fragment;
     if (cutter.Next(fragment) && fragment.scanned) {
-      if (tables_->built++ % kMessagesPerStorage == 0) tables_->storage = std::make_shared<MessageStorage>();
-      SwiftParsedMessage message = tables_->reader.Build(tables_->scanner.Message(), tables_->storage);
+      SwiftParsedMessage message = state_->reader.Build(state_->scanner.Message(), state_->StorageOfNext(shareStorage_));
       const std::string& outline = cutter.Outline();
       if (!cutter.Next(fragment) &&
-          tables_->outline.load_buffer(outline.data(), outline.size(), kParseFlags, pugi::encoding_utf8)) {
-        PmmlRoot(tables_->outline, std::string_view(), 1);
+          state_->outline.load_buffer(outline.data(), outline.size(), kParseFlags, pugi::encoding_utf8)) {
+        PmmlRoot(state_->outline, std::string_view(), 1);
         return message;
       }
     }
@@ -384,5 +369,31 @@ SwiftParsedMessage MessageDocumentLoader::Load(std::string_view text) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  return LoadMessageXml(text);
+  return LoadFully(text);
 }
+
+SwiftParsedMessage MessageXmlLoader::LoadFully(std::string_view text) {
+  try {
+    // The markup outside the elements is checked as in an import document
+    // (pugixml lets text beside the root pass).
+    state_->source.Reset(text);
+    state_->in.clear();
+    xmlload::ImportDocumentCutter cutter(state_->in);
+    xmlload::MessageFragment ignored;
+    while (cutter.Next(ignored)) {
+    }
+    pugi::xml_document& document = state_->document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+    if (!parsed) FailParse(parsed, LineOfOffset(text, parsed.offset, 1), 0);
+    const pugi::xml_node msg = PmmlRoot(document, text, 1).child("msg");
+    if (!msg) THROW_SEXCEPTION(std::string(kErrorPrefix) + "the PMML element holds no msg element.");
+    return state_->reader.Read(msg, xmlload::Place{text, 1, 0}, state_->StorageOfNext(shareStorage_));
+  } catch (const std::bad_alloc&) {
+    THROW_SEXCEPTION("Cannot allocate memory to read XML file.");
+  } catch (const std::length_error& e) {
+    THROW_SEXCEPTION(std::string(kErrorPrefix) + e.what() + ".");
+  }
+}
+
+SwiftParsedMessage LoadMessageXml(std::string_view text) { return MessageXmlLoader(false).Load(text); }

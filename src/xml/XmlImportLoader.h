@@ -42,21 +42,28 @@ SwiftImport LoadImportXmlFile(const std::string& path);
 SwiftParsedMessage LoadMessageXml(std::string_view document);
 
 // Reads message documents one after another, as a stored import's messages
-// come back: the same messages and failures as LoadMessageXml, but one in
-// the plain form this system writes is read by the quick scan, and the
-// messages share their storage.
+// come back: the same messages and failures as LoadMessageXml each. One in
+// the plain form this system writes is read by the quick scan (XmlLoadScan.h),
+// any other through pugixml. What the last one built is kept for the next:
+// the scan's and parse's buffers, the tables of distinct descriptions and,
+// with shareStorage, a storage the messages' texts and finished records go to
+// (a new one every 8192 messages), so that many messages cost no allocation
+// each; without, each message holds its own.
 //
 // Not thread-safe: one loader per thread.
-class MessageDocumentLoader {
+class MessageXmlLoader {
  public:
-  MessageDocumentLoader();
-  ~MessageDocumentLoader();
-  MessageDocumentLoader(const MessageDocumentLoader&) = delete;
-  MessageDocumentLoader& operator=(const MessageDocumentLoader&) = delete;
+  explicit MessageXmlLoader(bool shareStorage = true);
+  ~MessageXmlLoader();
+  MessageXmlLoader(const MessageXmlLoader&) = delete;
+  MessageXmlLoader& operator=(const MessageXmlLoader&) = delete;
 
   SwiftParsedMessage Load(std::string_view document);
 
  private:
-  struct Tables;
-  std::unique_ptr<Tables> tables_;
+  SwiftParsedMessage LoadFully(std::string_view document);
+
+  struct State;
+  std::unique_ptr<State> state_;
+  bool shareStorage_;
 };

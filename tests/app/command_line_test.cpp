@@ -23,6 +23,7 @@ std::string Render(const CommandLineOptions& o) {
   if (o.validate) s += "VALIDATE=" + o.validateMessageId + ";";
   if (!o.keepSourceFile) s += "NOSAVE;";
   add("EXPORT", o.exportPath);
+  if (o.match) s += "MATCH=" + o.matchSides + ";";
   return s;
 }
 
@@ -58,6 +59,9 @@ TEST(ParseCommandLine, OptionsAndValues) {
       {"/CSVMAP:map.csv /CSV:out.csv /XML:out.xml", "CSVMAP=map.csv;CSV=out.csv;XML=out.xml;"},
       {"/HOLD:h.fin /LOG:l.txt /ERRLOG:e.txt /EXPORT:x.csv", "HOLD=h.fin;LOG=l.txt;ERRLOG=e.txt;EXPORT=x.csv;"},
       {"junk /UNKNOWN:1 between /AUTO:YES trailing", "AUTO;"},
+      {"/AUTO:YES \"/MATCH:a.fin;b.fin\" /EXPORT:r", "AUTO;EXPORT=r;MATCH=a.fin;b.fin;"},
+      {"/match:\"my a.fin, 17;b.fin\"", "MATCH=my a.fin, 17;b.fin;"},
+      {"/MATCH:", "MATCH=;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Render(ParseCommandLine(c.line)), c.expected) << "command line: " << c.line;

@@ -386,7 +386,7 @@ TEST_P(XmlImportLoaderBadInput, IsRefusedWithItsReason) {
   }
   if (bad.import) return;
   try {
-    MessageDocumentLoader().Load(bad.document);
+    MessageXmlLoader().Load(bad.document);
     FAIL() << "no error from the loader of many";
   } catch (const SException& e) {
     EXPECT_EQ(e.Message(), "Cannot load the XML document: " + bad.error);
@@ -541,7 +541,7 @@ TEST(XmlImportLoader, EveryFormOfAMessageReadsAsItsMessageDocument) {
        "field 20:"},
       {"UnknownEntity", "<msg type=\"MT103\" errText=\"&nbsp;\">\n</msg>\n", "|&nbsp;|"},
   };
-  MessageDocumentLoader many;  // one for all forms: its tables carry over
+  MessageXmlLoader many;  // one for all forms: its tables carry over
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
     const SwiftImport import = LoadImportText(kHead + "<import msgCount=\"1\">\n" + form.msg + "</import>\n</PMML>\n");
@@ -558,7 +558,7 @@ TEST(XmlImportLoader, EveryFormOfAMessageReadsAsItsMessageDocument) {
 TEST(XmlImportLoader, LoaderOfManyTakesTheFirstMessageAndChecksTheRest) {
   const std::string first = "<msg type=\"MT103\" matchKey=\"K1\">\n" + kEmptyHeaders + "</msg>\n";
   const std::string second = "<msg type=\"MT202\" matchKey=\"K2\">\n" + kEmptyHeaders + "</msg>\n";
-  MessageDocumentLoader many;
+  MessageXmlLoader many;
   const SwiftParsedMessage loaded = many.Load(kHead + first + "<note/>\n" + second + "</PMML>\n");
   EXPECT_EQ(loaded.messageType, "MT103");
   EXPECT_EQ(loaded.matchKey, "K1");

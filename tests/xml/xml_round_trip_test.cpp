@@ -111,6 +111,10 @@ TEST_F(XmlRoundTrip, TheCorpusComesBackFromItsDocuments) {
   int messages = 0;
   int keyed = 0;
   int rejected = 0;
+  // One loader for every message document, as a stored import is read back.
+  MessageXmlLoader shared;
+  std::vector<SwiftParsedMessage> loadedTogether;
+  std::vector<std::string> originals;
   for (const SwiftImport& import : imports) {
     SCOPED_TRACE(import.fileName);
     // The import document, with the keys computed afresh while writing.
@@ -131,12 +135,17 @@ TEST_F(XmlRoundTrip, TheCorpusComesBackFromItsDocuments) {
       BuildMessageXml(copy);
       const SwiftParsedMessage single = LoadMessageXml(copy.xmlText);
       EXPECT_EQ(Dump(single), Dump(original));
+      loadedTogether.push_back(shared.Load(copy.xmlText));
+      originals.push_back(Dump(original));
       EXPECT_NE(single.messageId, original.messageId);
       ++messages;
       if (!original.matchKey.empty()) ++keyed;
       if (original.loadError == 1) ++rejected;
     }
   }
+  // The messages of the shared loader keep their values while later ones load.
+  ASSERT_EQ(loadedTogether.size(), originals.size());
+  for (std::size_t i = 0; i < originals.size(); ++i) EXPECT_EQ(Dump(loadedTogether[i]), originals[i]) << i;
   // Every kind of message took part: keyed ones and rejected ones.
   EXPECT_GT(messages, 250);
   EXPECT_GT(keyed, 20);
