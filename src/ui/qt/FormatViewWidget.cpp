@@ -74,11 +74,14 @@ FormatViewWidget::FormatViewWidget(QWidget* parent)
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setUniformRowHeights(true);
   grid_->header()->setStretchLastSection(true);
-  // The narrow columns hold one or two characters; their titles must still show.
-  const int unit = grid_->fontMetrics().averageCharWidth();
+  // The narrow columns hold one or two characters, but an empty cell shows
+  // "NOT SET", which must not be cut.
+  const QFontMetrics metrics = grid_->fontMetrics();
+  const int unit = metrics.averageCharWidth();
+  const int notSet = metrics.horizontalAdvance(QString::fromLatin1(formatview::kNotSet)) + 14;
   for (int c = 0; c < formatview::kColumns; ++c) {
     const int width = formatview::kColumnTitles[c].width;
-    grid_->setColumnWidth(c, width < 40 ? std::max(width, 4 * unit + 12) : width * 7 / 5);
+    grid_->setColumnWidth(c, c == 0 ? width * 3 / 2 : std::max(width, notSet));
   }
 
   auto* right = new QWidget(split);
@@ -103,8 +106,8 @@ FormatViewWidget::FormatViewWidget(QWidget* parent)
   side->addWidget(qualifierText_, 2);
   split->addWidget(grid_);
   split->addWidget(right);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 1);
   layout->addWidget(split, 1);
 
   connect(choice_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -196,7 +199,7 @@ void FormatViewWidget::FillGrid() {
   grid_->expandAll();
   if (QTreeWidgetItem* selected = GridItem(model_->SelectedRow())) {
     grid_->setCurrentItem(selected);
-    grid_->scrollToItem(selected);
+    grid_->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
   }
   filling_ = false;
   FillTagTree();
