@@ -240,6 +240,37 @@ TEST(FormatViewWindow, ShowMessageFormatFromTheSwiftView) {
   }
 }
 
+// A format database the parameter file does not name: a warning, the page
+// stays empty and opens once the setting is mended.
+TEST(FormatViewWindow, AFormatDatabaseThatCannotBeOpenedLeavesThePageEmpty) {
+  parsertest::UseRules();
+  const std::string install = testenv::MakeFolder("install_none") + "/";
+  testenv::WriteFile(install + "Quorvale.ini", "[DATABASE]\n");
+  SettingsStore::Instance().SetString("APPLICATION", "InstallDirectory", install);
+  SettingsStore::Instance().SetInt("APPLICATION", "FormatDataBase", 1);
+  SParams::ResetForTest();
+  DBFormat::ResetForTest();
+  Boxes boxes;
+  MainWindow window(windowtest::Context());
+  window.show();
+  window.ActivatePage(mainwindow::PageId::kFormat);
+  FormatViewWidget& page = *window.FormatView();
+  EXPECT_FALSE(page.IsOpen());
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, "Error: Missing value 'ConnStrSwiftFormatSR21' in ini-File. (SR = SR21)");
+  page.ShowMessageType("MT103", "1");  // "Show Message Format..." meets the same
+  EXPECT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(page.Grid()->topLevelItemCount(), 0);
+
+  SettingsStore::Instance().SetInt("APPLICATION", "FormatDataBase", 0);
+  page.ShowMessageType("MT103", "1");
+  ASSERT_TRUE(page.IsOpen());
+  EXPECT_EQ(page.Grid()->topLevelItem(0)->text(0), "MT103");
+  EXPECT_EQ(boxes.Calls().size(), 2u);
+  DBFormat::ResetForTest();
+  SParams::ResetForTest();
+}
+
 // Ctrl+Shift+D, "Use Secom Database" and Ctrl+Shift+F: title, check marks,
 // the setting every new parse reads, and the format database in use.
 TEST(RuleSourceCommands, SwitchBetweenTheFormatDatabasesAndTheRuleFiles) {

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 #include "base/MessageBox.h"
@@ -153,13 +154,24 @@ void FormatViewWidget::showEvent(QShowEvent* event) {
 void FormatViewWidget::Open() {
   if (model_ != nullptr) return;
   const WaitCursor wait;
-  model_ = std::make_unique<FormatViewModel>();
+  // A format database that cannot be read leaves the page unopened; the next
+  // showing tries again (the setup may have been mended meanwhile).
+  try {
+    model_ = std::make_unique<FormatViewModel>();
+  } catch (const SException& e) {
+    ShowMessage(e.Message(), msgbox::kIconWarning);
+    return;
+  } catch (const std::exception& e) {
+    ShowMessage(e.what(), msgbox::kIconWarning);
+    return;
+  }
   for (const std::string& entry : model_->Choices()) choice_->addItem(ToQt(entry));
   ShowGuarded([this] { model_->ShowFirstChoice(); });
 }
 
 void FormatViewWidget::ShowMessageType(const std::string& type, const std::string& rowText) {
   Open();
+  if (model_ == nullptr) return;
   ShowGuarded([this, &type, &rowText] { model_->ShowMessageType(type, rowText); });
 }
 
@@ -169,6 +181,9 @@ void FormatViewWidget::ShowGuarded(const std::function<void()>& show) {
     show();
   } catch (const SException& e) {
     ShowMessage(e.Message(), msgbox::kIconWarning);
+  } catch (const std::exception& e) {
+    // A format database with a NULL where it allows none.
+    ShowMessage(e.what(), msgbox::kIconWarning);
   }
   // The model is emptied before a load, so the page follows it either way.
   if (model_->ChosenIndex() >= 0) choice_->setCurrentIndex(model_->ChosenIndex());
