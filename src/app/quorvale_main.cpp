@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     context.swiftCodes = &ApplicationCodeTables().swiftCodes;
     context.qualifierCodes = &ApplicationCodeTables().qualifierCodes;
     context.exceptionText = &ApplicationExceptionText;
+    context.reloadCodeTables = &LoadCodeTablesFromFormatDatabase;
     for (const WindowStart::Message& message : start.messages) {
       context.startupMessages.push_back({message.text, message.caption, message.style});
     }

@@ -23,6 +23,7 @@
 #include "base/MessageBox.h"
 #include "base/SettingsStore.h"
 #include "ui/qt/DatabaseViewWidget.h"
+#include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtText.h"
@@ -114,6 +115,13 @@ int main(int argc, char** argv) {
   for (const auto& [id, name] : pages) {
     window.ActivatePage(id);
     ok = Save(window, folder, name) && ok;
+  }
+
+  // The Format View on a securities type, at a field with several options.
+  if (FormatViewWidget* format = window.FormatView()) {
+    window.ActivatePage(mainwindow::PageId::kFormat);
+    format->ShowMessageType("MT540", "42");
+    ok = Save(window, folder, "05-format-view") && ok;
   }
 
   // The Database View's message list, then back to the import list.

@@ -41,6 +41,7 @@ class FakeHost : public PageHost {
   ImportViewWidget* ImportView() override { return nullptr; }
   SwiftViewWidget* SwiftView() override { return nullptr; }
   FileViewWidget* FileView() override { return nullptr; }
+  FormatViewWidget* FormatView() override { return nullptr; }
   void SetLogText(const std::string&) override {}
   void ShowStatusText(const std::string& text) override { status.push_back(text); }
   void DropFiles(const std::vector<std::string>&) override {}

@@ -35,7 +35,8 @@ QStringList Tabs(const MainWindow& window) {
 TEST(MainWindow, PageRowTitleAndMenus) {
   MainWindow window(windowtest::Context());
   EXPECT_EQ(Tabs(window),
-            QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Log View"}));
+            QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Format View",
+                         "Log View"}));
   EXPECT_EQ(window.windowTitle(), "Quorvale 2.9.3 (File based rule engine, SR21)");
   EXPECT_NE(window.ImportView(), nullptr);
   EXPECT_NE(window.FileView(), nullptr);
@@ -46,8 +47,8 @@ TEST(MainWindow, PageRowTitleAndMenus) {
   window.FindAction("Swift View")->trigger();
   EXPECT_EQ(window.ActivePage(), mainwindow::PageId::kSwift);
   EXPECT_TRUE(window.FindAction("Database View")->isEnabled());
-  // The format databases are not part of this window.
-  EXPECT_FALSE(window.FindAction("Use Swift Database")->isEnabled());
+  EXPECT_TRUE(window.FindAction("Use Swift Database")->isEnabled());
+  EXPECT_FALSE(window.FindAction("Use Swift Database")->isChecked());
   EXPECT_TRUE(window.FindAction("Application Setup")->isEnabled());
 
   window.show();
@@ -68,7 +69,7 @@ TEST(MainWindow, SyntaxCheckHasTheSwiftAndLogViewsOnly) {
   EXPECT_FALSE(window.ImportView()->isVisibleTo(&window));
   // The option is looked for as written.
   MainWindow lower(windowtest::Context("/syntaxcheck:"));
-  EXPECT_EQ(lower.Pages()->count(), 6);
+  EXPECT_EQ(lower.Pages()->count(), 7);
 }
 
 TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {
@@ -76,7 +77,8 @@ TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {
                                       "Provider=sqloledb;Data Source=<SQLServer>;Initial Catalog=Swift;");
   MainWindow window(windowtest::Context());
   ASSERT_EQ(Tabs(window),
-            QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Log View"}));
+            QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Format View",
+                         "Log View"}));
   window.ActivatePage(mainwindow::PageId::kDatabase);
   QWidget* page = window.Pages()->currentWidget();
   auto* group = page->findChild<QGroupBox*>();
@@ -88,7 +90,7 @@ TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {
                                 "Define a valid database connection string and restart the application."}));
   // Other pages keep their indices.
   window.ActivatePage(mainwindow::PageId::kLog);
-  EXPECT_EQ(window.Pages()->currentIndex(), 5);
+  EXPECT_EQ(window.Pages()->currentIndex(), 6);
 }
 
 TEST(MainWindow, PositionRoundTripAndDefaultSize) {

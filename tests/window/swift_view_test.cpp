@@ -290,10 +290,11 @@ TEST(SwiftView, ContextMenuHasEveryCommandInOrder) {
                                 "Message Filter...", "Reload File", "Show Error/Warning...",
                                 "Show Original Message...", "Show Message Format...", "Copy Cell Value",
                                 "Print Grid", "Export Data", "Toggle View Mode", "Close Menue"}));
-  EXPECT_FALSE(page.view().FindAction("Show Message Format...")->isEnabled());
+  EXPECT_TRUE(page.view().FindAction("Show Message Format...")->isEnabled());
   // Without an import the commands that need one do nothing.
   page.view().FindAction("Reload File")->trigger();
   page.view().FindAction("Show Error/Warning...")->trigger();
+  page.view().FindAction("Show Message Format...")->trigger();
   EXPECT_EQ(page.window->ActivePage(), mainwindow::PageId::kSwift);
 }
 

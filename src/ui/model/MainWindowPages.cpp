@@ -14,6 +14,7 @@ std::vector<PageSlot> PageRow(bool syntaxCheck, bool databaseUndefined) {
   row.push_back({PageId::kDatabase, "Database View", databaseUndefined});
   row.push_back({PageId::kSwift, "Swift View", false});
   row.push_back({PageId::kFile, "File View", false});
+  row.push_back({PageId::kFormat, "Format View", false});
   row.push_back({PageId::kLog, "Log View", false});
   return row;
 }

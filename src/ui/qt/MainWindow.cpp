@@ -11,14 +11,17 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 
 #include "base/MessageBox.h"
 #include "base/SException.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsStore.h"
 #include "ui/model/MainWindowTitle.h"
+#include "ui/model/RuleSourceSwitch.h"
 #include "ui/qt/DatabaseViewWidget.h"
 #include "ui/qt/FileViewWidget.h"
+#include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/HelpCommands.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/LogViewWidget.h"
@@ -82,6 +85,7 @@ void MainWindow::BuildPages() {
         break;
       case PageId::kSwift: page = swiftView_ = new SwiftViewWidget(*this, codes, pages_); break;
       case PageId::kFile: page = fileView_ = new FileViewWidget(*this, pages_); break;
+      case PageId::kFormat: page = formatView_ = new FormatViewWidget(pages_); break;
       case PageId::kLog: page = logView_ = new LogViewWidget(pages_); break;
       default: break;
     }
@@ -100,15 +104,12 @@ void MainWindow::BuildPages() {
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("Application Setup"), this, [this] { OpenApplicationSetup(); });
-  // The format databases' rule tables are not part of the program yet.
-  useSwiftDatabase_ = file->addAction(QStringLiteral("Use Swift Database"));
-  useSecomDatabase_ = file->addAction(QStringLiteral("Use Secom Database"));
-  for (QAction* item : {useSwiftDatabase_, useSecomDatabase_}) {
-    item->setCheckable(true);
-    item->setEnabled(false);
-  }
-  useSwiftDatabase_->setChecked(context_.ruleSource == 1);
-  useSecomDatabase_->setChecked(context_.ruleSource == 2);
+  useSwiftDatabase_ = file->addAction(QStringLiteral("Use Swift Database"), this,
+                                      [this] { UseFormatDatabase(rulesource::kSwiftDatabase); });
+  useSecomDatabase_ = file->addAction(QStringLiteral("Use Secom Database"), this,
+                                      [this] { UseFormatDatabase(rulesource::kSecomDatabase); });
+  for (QAction* item : {useSwiftDatabase_, useSecomDatabase_}) item->setCheckable(true);
+  ShowRuleSourceChecks();
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
@@ -179,6 +180,8 @@ void MainWindow::BuildShortcuts() {
     connect(s, &QShortcut::activated, this, slot);
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { UseFileRuleEngine(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { UseFormatDatabase(rulesource::kSwiftDatabase); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { UseFormatDatabase(rulesource::kSecomDatabase); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { PasteFromClipboard(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteFromClipboard(); });
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { Navigate(mainwindow::NavigationKey::kNext); });
@@ -207,12 +210,31 @@ void MainWindow::OpenApplicationSetup(const std::function<int(QDialog&)>& run) {
   }
 }
 
+// The check marks follow every change of the rule source, so that the menu
+// never names a database that is no longer in use.
+void MainWindow::ShowRuleSourceChecks() {
+  useSwiftDatabase_->setChecked(context_.ruleSource == rulesource::kSwiftDatabase);
+  useSecomDatabase_->setChecked(context_.ruleSource == rulesource::kSecomDatabase);
+}
+
 void MainWindow::UseFileRuleEngine() {
-  SettingsStore::Instance().SetInt(kApplication, settings::kFormatDataBase, 0);
-  context_.ruleSource = 0;
-  useSwiftDatabase_->setChecked(false);
-  useSecomDatabase_->setChecked(false);
+  SettingsStore::Instance().SetInt(kApplication, settings::kFormatDataBase, rulesource::kRuleFiles);
+  context_.ruleSource = rulesource::kRuleFiles;
+  ShowRuleSourceChecks();
   SetRuleSourceTitle(mainwindow::FileRuleEngineText());
+}
+
+void MainWindow::UseFormatDatabase(int source) {
+  context_.ruleSource = source;
+  ShowRuleSourceChecks();
+  SetRuleSourceTitle(mainwindow::RuleSourceText(source, context_.release));
+  std::string connected;
+  {
+    const WaitCursor wait;
+    connected = rulesource::UseFormatDatabase(source, context_.release, context_.reloadCodeTables);
+  }
+  swiftView_->Grid()->viewport()->update();  // code words may have changed
+  ShowMessage(connected);
 }
 
 void MainWindow::ApplySavedGeometry() {

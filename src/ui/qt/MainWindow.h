@@ -18,6 +18,7 @@ class QDialog;
 class QTabWidget;
 class DatabaseViewWidget;
 class FileViewWidget;
+class FormatViewWidget;
 class ImportViewWidget;
 class LogViewWidget;
 class StartViewWidget;
@@ -37,6 +38,7 @@ class MainWindow : public QMainWindow, public PageHost {
   ImportViewWidget* ImportView() override { return importView_; }
   SwiftViewWidget* SwiftView() override { return swiftView_; }
   FileViewWidget* FileView() override { return fileView_; }
+  FormatViewWidget* FormatView() override { return formatView_; }
   void SetLogText(const std::string& text) override;
   void ShowStatusText(const std::string& text) override;
   void DropFiles(const std::vector<std::string>& paths) override;
@@ -71,7 +73,11 @@ class MainWindow : public QMainWindow, public PageHost {
   void BuildToolBar();
   void BuildShortcuts();
   void SetRuleSourceTitle(const std::string& ruleSourceText);
+  void ShowRuleSourceChecks();
+  // Ctrl+Shift+F; Ctrl+Shift+D and Ctrl+Shift+S (and their menu items) with
+  // the format database's rule source.
   void UseFileRuleEngine();
+  void UseFormatDatabase(int source);
   void ReloadShownFile();
   void PasteFromClipboard();
   void PrintSwiftGrid();
@@ -83,6 +89,7 @@ class MainWindow : public QMainWindow, public PageHost {
   ImportViewWidget* importView_ = nullptr;
   SwiftViewWidget* swiftView_ = nullptr;
   FileViewWidget* fileView_ = nullptr;
+  FormatViewWidget* formatView_ = nullptr;
   LogViewWidget* logView_ = nullptr;
   DatabaseViewWidget* databaseView_ = nullptr;
   QAction* useSwiftDatabase_ = nullptr;

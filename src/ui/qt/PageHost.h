@@ -10,6 +10,7 @@
 
 class QWidget;
 class FileViewWidget;
+class FormatViewWidget;
 class ImportViewWidget;
 class SwiftViewWidget;
 
@@ -25,6 +26,8 @@ class PageHost {
   virtual ImportViewWidget* ImportView() = 0;
   virtual SwiftViewWidget* SwiftView() = 0;
   virtual FileViewWidget* FileView() = 0;
+  // nullptr when the row does not have the Format View.
+  virtual FormatViewWidget* FormatView() = 0;
   // The Log View's text, replaced as a whole.
   virtual void SetLogText(const std::string& text) = 0;
   virtual void ShowStatusText(const std::string& text) = 0;

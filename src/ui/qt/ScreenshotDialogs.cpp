@@ -18,6 +18,7 @@
 #include "ui/qt/AboutDialog.h"
 #include "ui/qt/FileViewWidget.h"
 #include "ui/qt/FindTextDialog.h"
+#include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/SupportedTypesDialog.h"
 #include "ui/qt/SwiftFindDialog.h"
@@ -104,6 +105,20 @@ std::vector<DialogShot> Dialogs(MainWindow& window) {
                      menu->popup(window.mapToGlobal(QPoint(320, 220)));
                      save(*menu, "21-file-view-menu");
                      menu->close();
+                   }});
+  shots.push_back({"22-format-view-menu", [&window](const Saver& save) {
+                     window.ActivatePage(mainwindow::PageId::kFormat);
+                     MenuShot(window, window.FormatView()->MenuActions(), "22-format-view-menu", save);
+                   }});
+  shots.push_back({"23-format-select-type", [&window](const Saver& save) {
+                     window.ActivatePage(mainwindow::PageId::kFormat);
+                     FormatViewWidget& page = *window.FormatView();
+                     page.SetDialogRunner([&save](QDialog& dialog) {
+                       ShowAndSave(dialog, "23-format-select-type", save);
+                       return static_cast<int>(QDialog::Rejected);
+                     });
+                     page.SelectMessageTypeCommand();
+                     page.SetDialogRunner([](QDialog& dialog) { return dialog.exec(); });
                    }});
   shots.push_back({"40-select-import", [&window](const Saver& save) {
                      const selectiondates::DateRange range = selectiondates::DefaultRange();

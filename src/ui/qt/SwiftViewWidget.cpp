@@ -24,6 +24,7 @@
 #include "ui/model/SwiftViewFilter.h"
 #include "ui/qt/FileDrops.h"
 #include "ui/qt/FileViewWidget.h"
+#include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
@@ -112,7 +113,7 @@ void SwiftViewWidget::BuildMenu() {
       [this] { ReloadFile(); },
       [this] { ShowErrorOfSelection(); },
       [this] { ShowOriginalOfSelection(); },
-      nullptr,  // "Show Message Format...": the Format View is not part of this window yet
+      [this] { ShowFormatOfSelection(); },
       [this] { CopyCellValue(); },
       [this] { PrintGrid(); },
       [this] { ExportDataCommand(); },
@@ -301,6 +302,15 @@ void SwiftViewWidget::ShowOriginalOfSelection() {
   if (message == nullptr || fileView == nullptr || model_.CurrentImport() == nullptr) return;
   host_.ActivatePage(mainwindow::PageId::kFile);
   fileView->ShowOriginalMessage(*model_.CurrentImport(), *message);
+}
+
+void SwiftViewWidget::ShowFormatOfSelection() {
+  const int row = CurrentDataRow();
+  const SwiftParsedMessage* message = model_.MessageOf(row);
+  FormatViewWidget* formatView = host_.FormatView();
+  if (message == nullptr || formatView == nullptr) return;
+  host_.ActivatePage(mainwindow::PageId::kFormat);
+  formatView->ShowMessageType(message->messageType, model_.FormatTagNoOf(row));
 }
 
 void SwiftViewWidget::ReloadFile() {

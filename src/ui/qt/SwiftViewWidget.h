@@ -65,6 +65,9 @@ class SwiftViewWidget : public QWidget {
   void ApplyFilter(const SwiftViewFilter& filter);
   void ShowErrorOfSelection();
   void ShowOriginalOfSelection();
+  // "Show Message Format...": the Format View at the field where the
+  // selected row's message failed.
+  void ShowFormatOfSelection();
   void CopyCellValue();
   // "Export Data": the save dialog, then ExportData.
   void ExportDataCommand();

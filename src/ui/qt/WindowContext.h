@@ -33,6 +33,9 @@ struct WindowContext {
   // The database of the Database View and the save; none: the program's
   // connection from the settings (windowdb::Database).
   std::function<sql::DBInterface&()> database;
+  // Reloads the code tables above from the format database, after the rule
+  // source switched to one (none: they stay).
+  std::function<void()> reloadCodeTables;
   // The text an exception reaching the event loop is shown with.
   std::function<std::string(const std::exception_ptr&)> exceptionText;
 };
