@@ -54,6 +54,7 @@ class LonePageHost : public PageHost {
   ImportViewWidget* ImportView() override { return nullptr; }
   SwiftViewWidget* SwiftView() override { return nullptr; }
   FileViewWidget* FileView() override { return nullptr; }
+  FormatViewWidget* FormatView() override { return nullptr; }
   void SetLogText(const std::string&) override {}
   void ShowStatusText(const std::string&) override {}
   void DropFiles(const std::vector<std::string>&) override {}
