@@ -6,6 +6,8 @@
 //
 // Usage: quorvale-screenshots <message file> <output folder>
 #include <QApplication>
+#include <QDialog>
+#include <QTreeView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -26,8 +28,10 @@
 #include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
+#include "ui/qt/MatchingViewWidget.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/ScreenshotDialogs.h"
+#include "ui/qt/SelectImportDialog.h"
 
 namespace {
 
@@ -130,6 +134,33 @@ int main(int argc, char** argv) {
     database->SetMode(DatabaseListMode::kMessages);
     ok = Save(window, folder, "02b-database-view-messages") && ok;
     database->SetMode(DatabaseListMode::kImports);
+  }
+
+  // The Matching View after a run of the stored import against itself, and
+  // the reference message of its first field row.
+  if (MatchingViewWidget* matching = window.MatchingView()) {
+    window.ActivatePage(mainwindow::PageId::kMatching);
+    matching->SetDialogRunner([](QDialog& dialog) {
+      auto& select = dynamic_cast<SelectImportDialog&>(dialog);
+      QAbstractItemModel& list = *select.Grid()->model();
+      if (list.rowCount() > 0) list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+      select.SelectImports();
+      return select.result();
+    });
+    matching->SelectImports(MatchingSelectionRow::kMaster);
+    matching->SelectImports(MatchingSelectionRow::kCompare);
+    matching->MatchImports();
+    window.ActivatePage(mainwindow::PageId::kMatching);
+    ok = Save(window, folder, "07-matching-view") && ok;
+    matching->FocusCell(3, 4);
+    matching->ShowReferenceMessage();
+    if (QDialog* reference = matching->ReferenceWindow()) {
+      ok = Save(*reference, folder, "07b-reference-message") && ok;
+      reference->close();
+    } else {
+      std::printf("FAILED 07b-reference-message: no window\n");
+      ok = false;
+    }
   }
 
   // Each dialog and menu over the window, then closed again.
