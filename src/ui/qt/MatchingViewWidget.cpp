@@ -142,7 +142,7 @@ MatchingViewWidget::MatchingViewWidget(PageHost& host, std::function<sql::DBInte
   grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   grid_->setWordWrap(false);
   grid_->horizontalHeader()->setStretchLastSection(true);
-  const int columnWidths[MatchingGrid::kColumns] = {40, 260, 50, 70, 220, 220, 40};
+  const int columnWidths[MatchingGrid::kColumns] = {40, 320, 50, 70, 250, 250, 40};
   for (int c = 0; c < MatchingGrid::kColumns; ++c) grid_->setColumnWidth(c, columnWidths[c]);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
