@@ -147,7 +147,7 @@ TEST_F(MatchingViewWindowTest, SelectBothMatchFoldShowTheReferenceAndExport) {
   // shows them; "Show Level 1" folds, "Show Details" unfolds.
   page->DoubleClickCell(1, MatchingGrid::kDescription);
   EXPECT_EQ(table.rowCount(), 1);
-  EXPECT_TRUE(table.index(0, MatchingGrid::kDescription).data().toString().startsWith("+ "));
+  EXPECT_TRUE(page->Model().grid().IsFolded(1));
   page->DoubleClickCell(1, MatchingGrid::kDescription);
   EXPECT_EQ(table.rowCount(), rows);
   page->FindAction("Show Level 1")->trigger();

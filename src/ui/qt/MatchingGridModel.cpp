@@ -40,16 +40,7 @@ QVariant MatchingGridModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   const MatchingGrid& grid = model_.grid();
   switch (role) {
-    case Qt::DisplayRole: {
-      QString text = ToQt(grid.Cell(row, column));
-      if (column == MatchingGrid::kDescription) {
-        // The tree: two spaces a level, and the fold mark.
-        const QString mark = grid.HasChildren(row) ? (grid.IsFolded(row) ? QStringLiteral("+ ") : QStringLiteral("- "))
-                                                   : QStringLiteral("  ");
-        text = QString(2 * (grid.Level(row) - 1), QLatin1Char(' ')) + mark + text;
-      }
-      return text;
-    }
+    case Qt::DisplayRole: return ToQt(grid.Cell(row, column));
     case Qt::BackgroundRole: {
       const std::uint32_t colour = grid.Style(row, column, codes_).background;
       return colour == swiftcolour::kPlatform ? QVariant() : QVariant(ToQColor(colour));

@@ -1,8 +1,7 @@
 // MatchingGridModel: the Matching View's grid as a flat Qt table of the rows
 // the fold state leaves visible. The grid's header row is the table's header;
-// texts and colours come from the grid when the view asks. The tree shows as
-// indentation of the "Description" column with a fold mark on rows that have
-// rows below them.
+// texts and colours come from the grid when the view asks (the tree is drawn
+// by MatchingGridDelegate).
 //
 // The view model is not owned and must outlive this model. After a run or a
 // change of the fold state the page calls Rebuild. Single-threaded.

@@ -30,6 +30,7 @@
 #include "base/MessageBox.h"
 #include "db/ImportReader.h"
 #include "ui/qt/LinkedMessagesWindow.h"
+#include "ui/qt/MatchingGridDelegate.h"
 #include "ui/qt/MatchingGridModel.h"
 #include "ui/qt/PageHost.h"
 #include "ui/qt/QtText.h"
@@ -136,6 +137,7 @@ MatchingViewWidget::MatchingViewWidget(PageHost& host, std::function<sql::DBInte
   table_ = new MatchingGridModel(model_, codes_, this);
   grid_ = new QTableView(this);
   grid_->setModel(table_);
+  grid_->setItemDelegate(new MatchingGridDelegate(model_, *table_, grid_));
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->hide();
