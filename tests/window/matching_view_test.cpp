@@ -99,8 +99,10 @@ class MatchingViewWindowTest : public ::testing::Test {
 TEST_F(MatchingViewWindowTest, SelectBothMatchFoldShowTheReferenceAndExport) {
   StoreBoth();
   MainWindow window(Context());
+  window.show();
   MatchingViewWidget* page = window.MatchingView();
   ASSERT_NE(page, nullptr);
+  window.ActivatePage(mainwindow::PageId::kMatching);
   EXPECT_EQ(window.Pages()->tabText(window.Pages()->indexOf(page)), "Matching View");
 
   int shown = 0;
@@ -188,7 +190,7 @@ TEST_F(MatchingViewWindowTest, SelectBothMatchFoldShowTheReferenceAndExport) {
 
   // Swapped sides: the compare import supplies the rows and column A.
   page->SwapButton()->click();
-  page->MatchButton()->click();
+  QTest::mouseClick(page->MatchButton(), Qt::LeftButton);
   EXPECT_EQ(table.headerData(4, Qt::Horizontal).toString(), "compare.fin");
   EXPECT_EQ(table.headerData(5, Qt::Horizontal).toString(), "master.fin");
   EXPECT_EQ(table.index(TableRowOfTag(grid, "70"), MatchingGrid::kColumnA).data().toString(), "INVOICE 99999");
