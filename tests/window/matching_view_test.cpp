@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFont>
+#include <QToolTip>
 #include <QColor>
 #include <QDialog>
 #include <QLabel>
@@ -64,6 +66,11 @@ class MatchingViewWindowTest : public ::testing::Test {
   WindowContext Context() {
     WindowContext context = windowtest::Context();
     context.database = [this]() -> sql::DBInterface& { return *database_; };
+    CodeRow cred;
+    cred.Code = "CRED";
+    cred.CodeLongDesc = "Credit transfer";
+    swiftCodes_.AddFirst("CRED", cred);
+    context.swiftCodes = &swiftCodes_;
     return context;
   }
 
@@ -91,6 +98,7 @@ class MatchingViewWindowTest : public ::testing::Test {
   }
 
   std::string folder_;
+  CodeMap swiftCodes_;
   std::unique_ptr<sql::DBInterface> database_;
   RecordingPresenter* boxes_ = nullptr;
   std::unique_ptr<MessagePresenter> previous_;
@@ -144,6 +152,19 @@ TEST_F(MatchingViewWindowTest, SelectBothMatchFoldShowTheReferenceAndExport) {
   EXPECT_EQ(table.index(row20, MatchingGrid::kColumnB).data(Qt::BackgroundRole).value<QColor>(),
             QColor(230, 230, 255));
   EXPECT_EQ(table.index(0, MatchingGrid::kColumnB).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 224));
+
+  // A click on a code in column A: its balloon.
+  int credRow = -1;
+  for (int row = 0; row < rows; ++row) {
+    if (table.index(row, MatchingGrid::kColumnA).data().toString() == "CRED") credRow = row;
+  }
+  ASSERT_GE(credRow, 0);
+  const QModelIndex cred = table.index(credRow, MatchingGrid::kColumnA);
+  EXPECT_TRUE(cred.data(Qt::FontRole).value<QFont>().underline());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(cred).center());
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "<b>Qualifier 'CRED'</b><br>Credit transfer");
+  QToolTip::hideText();
 
   // Folding: a double click on the message row hides its rows, the next
   // shows them; "Show Level 1" folds, "Show Details" unfolds.
