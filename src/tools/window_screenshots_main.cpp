@@ -6,6 +6,8 @@
 //
 // Usage: quorvale-screenshots <message file> <output folder>
 #include <QApplication>
+#include <QDialog>
+#include <QTreeView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -13,7 +15,11 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QWidget>
+#include <QFileInfo>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <functional>
 #include <string>
 
@@ -22,12 +28,19 @@
 #include "app/StartupSettings.h"
 #include "base/MessageBox.h"
 #include "base/SettingsStore.h"
+#include "db/ImportStore.h"
+#include "import/SwiftParser.h"
+#include "keys/MatchKeyDefinitions.h"
+#include "model/SwiftImport.h"
+#include "ui/qt/WindowDatabase.h"
 #include "ui/qt/DatabaseViewWidget.h"
 #include "ui/qt/FormatViewWidget.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/MainWindow.h"
+#include "ui/qt/MatchingViewWidget.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/ScreenshotDialogs.h"
+#include "ui/qt/SelectImportDialog.h"
 
 namespace {
 
@@ -51,6 +64,31 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
   const bool ok = picture.save(path);
   std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
   return ok;
+}
+
+// A copy of the message file with a few texts changed, parsed and stored in
+// the window's database, so that a match run has differences to show.
+std::string StoreChangedCopy(const std::string& file, const std::string& copy) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"HIGH STREET 2", "HIGH STREET 20"},
+                                 {":86:SAMPLE TRANSFER", ":86:SAMPLE TRANSFER 2"}}) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  std::ofstream(copy, std::ios::binary) << text;
+  try {
+    SwiftParser parser;
+    SwiftImport import;
+    import.fileName = copy;
+    parser.ParseFile(import, copy);
+    keys::MatchKeyDefinitions definitions;
+    definitions.Load();
+    db::ImportStore(windowdb::Database(), db::StoreOptions{}, &definitions).SaveImport(import, true);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvale-screenshots: the changed copy was not stored: %s\n", e.what());
+  }
+  return copy;
 }
 
 }  // namespace
@@ -130,6 +168,44 @@ int main(int argc, char** argv) {
     database->SetMode(DatabaseListMode::kMessages);
     ok = Save(window, folder, "02b-database-view-messages") && ok;
     database->SetMode(DatabaseListMode::kImports);
+  }
+
+  // The Matching View after a run of the stored import against a changed copy
+  // of it (stored beside it), and the reference message of its first field
+  // row.
+  if (MatchingViewWidget* matching = window.MatchingView()) {
+    const std::string changed = StoreChangedCopy(file, PathFromQt(folder) + "/changed.fin");
+    window.ActivatePage(mainwindow::PageId::kMatching);
+    const auto choose = [](const QString& name) {
+      return [name](QDialog& dialog) {
+        auto& select = dynamic_cast<SelectImportDialog&>(dialog);
+        QAbstractItemModel& list = *select.Grid()->model();
+        for (int row = 0; row < list.rowCount(); ++row) {
+          if (list.index(row, 2).data().toString().endsWith("/" + name)) {
+            list.setData(list.index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            break;
+          }
+        }
+        select.SelectImports();
+        return select.result();
+      };
+    };
+    matching->SetDialogRunner(choose(QFileInfo(PathToQt(file)).fileName()));
+    matching->SelectImports(MatchingSelectionRow::kMaster);
+    matching->SetDialogRunner(choose(QFileInfo(PathToQt(changed)).fileName()));
+    matching->SelectImports(MatchingSelectionRow::kCompare);
+    matching->MatchImports();
+    window.ActivatePage(mainwindow::PageId::kMatching);
+    ok = Save(window, folder, "07-matching-view") && ok;
+    matching->FocusCell(3, 4);
+    matching->ShowReferenceMessage();
+    if (QDialog* reference = matching->ReferenceWindow()) {
+      ok = Save(*reference, folder, "07b-reference-message") && ok;
+      reference->close();
+    } else {
+      std::printf("FAILED 07b-reference-message: no window\n");
+      ok = false;
+    }
   }
 
   // Each dialog and menu over the window, then closed again.

@@ -36,7 +36,7 @@ TEST(MainWindow, PageRowTitleAndMenus) {
   MainWindow window(windowtest::Context());
   EXPECT_EQ(Tabs(window),
             QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Format View",
-                         "Log View"}));
+                         "Log View", "Matching View"}));
   EXPECT_EQ(window.windowTitle(), "Quorvale 2.9.3 (File based rule engine, SR21)");
   EXPECT_NE(window.ImportView(), nullptr);
   EXPECT_NE(window.FileView(), nullptr);
@@ -69,7 +69,7 @@ TEST(MainWindow, SyntaxCheckHasTheSwiftAndLogViewsOnly) {
   EXPECT_FALSE(window.ImportView()->isVisibleTo(&window));
   // The option is looked for as written.
   MainWindow lower(windowtest::Context("/syntaxcheck:"));
-  EXPECT_EQ(lower.Pages()->count(), 7);
+  EXPECT_EQ(lower.Pages()->count(), 8);
 }
 
 TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {
@@ -78,7 +78,7 @@ TEST(MainWindow, UnfilledConnectionStringGivesTheUndefinedDatabasePage) {
   MainWindow window(windowtest::Context());
   ASSERT_EQ(Tabs(window),
             QStringList({"Start View", "Import View", "Database View", "Swift View", "File View", "Format View",
-                         "Log View"}));
+                         "Log View", "Matching View"}));
   window.ActivatePage(mainwindow::PageId::kDatabase);
   QWidget* page = window.Pages()->currentWidget();
   auto* group = page->findChild<QGroupBox*>();

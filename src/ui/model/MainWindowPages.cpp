@@ -16,6 +16,7 @@ std::vector<PageSlot> PageRow(bool syntaxCheck, bool databaseUndefined) {
   row.push_back({PageId::kFile, "File View", false});
   row.push_back({PageId::kFormat, "Format View", false});
   row.push_back({PageId::kLog, "Log View", false});
+  row.push_back({PageId::kMatching, "Matching View", false});
   return row;
 }
 

@@ -34,7 +34,6 @@ bool IsDatabaseUndefined(std::string_view connectionString);
 
 // The pages in row order. The syntax check has the Swift View and the Log
 // View only. Page 2 is the Database View, or the undefined-database page.
-// The Matching View is not part of the window yet.
 std::vector<PageSlot> PageRow(bool syntaxCheck, bool databaseUndefined);
 
 // Position of a page in the row, -1 when the row does not have it.

@@ -25,6 +25,7 @@
 #include "ui/qt/HelpCommands.h"
 #include "ui/qt/ImportViewWidget.h"
 #include "ui/qt/LogViewWidget.h"
+#include "ui/qt/MatchingViewWidget.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SetupDialog.h"
 #include "ui/qt/WaitCursor.h"
@@ -87,6 +88,10 @@ void MainWindow::BuildPages() {
       case PageId::kFile: page = fileView_ = new FileViewWidget(*this, pages_); break;
       case PageId::kFormat: page = formatView_ = new FormatViewWidget(pages_); break;
       case PageId::kLog: page = logView_ = new LogViewWidget(pages_); break;
+      case PageId::kMatching:
+        page = matchingView_ =
+            new MatchingViewWidget(*this, context_.database ? context_.database : &windowdb::Database, codes, pages_);
+        break;
       default: break;
     }
     if (page != nullptr) pages_->addTab(page, ToQt(slot.caption));

@@ -21,6 +21,7 @@ class FileViewWidget;
 class FormatViewWidget;
 class ImportViewWidget;
 class LogViewWidget;
+class MatchingViewWidget;
 class StartViewWidget;
 class SwiftViewWidget;
 
@@ -60,6 +61,8 @@ class MainWindow : public QMainWindow, public PageHost {
   LogViewWidget* LogView() const { return logView_; }
   // nullptr when page 2 is the undefined-database page or missing.
   DatabaseViewWidget* DatabaseView() const { return databaseView_; }
+  // nullptr when the row does not have the Matching View.
+  MatchingViewWidget* MatchingView() const { return matchingView_; }
   StartViewWidget* StartView() const { return startView_; }
   // Menu and tool bar actions by their texts, for tests.
   QAction* FindAction(const QString& text) const;
@@ -92,6 +95,7 @@ class MainWindow : public QMainWindow, public PageHost {
   FormatViewWidget* formatView_ = nullptr;
   LogViewWidget* logView_ = nullptr;
   DatabaseViewWidget* databaseView_ = nullptr;
+  MatchingViewWidget* matchingView_ = nullptr;
   QAction* useSwiftDatabase_ = nullptr;
   QAction* useSecomDatabase_ = nullptr;
 };
