@@ -238,7 +238,10 @@ TEST(MatchingViewModel, ExportNamesAndFiles) {
   EXPECT_EQ(MatchingViewModel::ProposedExportName(day), "SwiftCompare-2026-1-5.csv");
   EXPECT_EQ(MatchingViewModel::ExportPath("/tmp/result"), "/tmp/result.csv");
   EXPECT_EQ(MatchingViewModel::ExportPath("/tmp/result.txt"), "/tmp/result.txt");
-  EXPECT_EQ(MatchingViewModel::ExportPath("/tmp.d/result"), "/tmp.d/result");
+  // A dot in a folder's name is no extension of the file.
+  EXPECT_EQ(MatchingViewModel::ExportPath("/tmp.d/result"), "/tmp.d/result.csv");
+  EXPECT_EQ(MatchingViewModel::ExportPath("C:\\a.b\\result"), "C:\\a.b\\result.csv");
+  EXPECT_EQ(MatchingViewModel::ExportPath("/tmp.d/result.csv"), "/tmp.d/result.csv");
 
   auto presenter = std::make_unique<RecordingPresenter>();
   RecordingPresenter* calls = presenter.get();

@@ -147,7 +147,10 @@ std::string MatchingViewModel::ProposedExportName(const std::tm& today) {
 }
 
 std::string MatchingViewModel::ExportPath(const std::string& chosen) {
-  return chosen.find('.') == std::string::npos ? chosen + ".csv" : chosen;
+  // Only the file name counts: a dot in a folder's name is no extension.
+  const std::size_t slash = chosen.find_last_of("/\\");
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return chosen.find('.', name) == std::string::npos ? chosen + ".csv" : chosen;
 }
 
 void MatchingViewModel::AppendCsv(std::string& out) const {
