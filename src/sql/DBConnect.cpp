@@ -96,6 +96,12 @@ void DBConnect::Open(const std::string& connectionString) {
   std::string error;
   const auto target = detail::Map(connectionString, commandTimeout_, error);
   if (!target) fail(error);
+  // A read-only file that is not there is refused before the client library
+  // tries: its failed open would also keep the half-made connection.
+  if (target->kind == BackendTarget::Kind::kSqlite && target->readOnly &&
+      (!platform::FileExists(target->sqlitePath) || platform::IsFolder(target->sqlitePath))) {
+    fail("the database file " + target->sqlitePath + " does not exist");
+  }
   if (target->kind == BackendTarget::Kind::kSqlite && !target->readOnly) {
     const std::string folder = FolderOf(target->sqlitePath);
     if (!folder.empty() && !platform::IsFolder(folder) && !platform::MakeFolders(folder)) {

@@ -230,10 +230,13 @@ TEST(ConnectionStringTest, ReadOnlySqliteFilesAreReadNeverCreatedOrChanged) {
   sql::DBConnect reader;
   reader.Open("Provider=SQLite;Data Source=" + path + ";Mode=ReadOnly;");
   EXPECT_EQ(JournalMode(reader), "delete") << "a read-only connection sets no write-ahead log";
-  sql::DBSpLink select(reader);
-  select.Call("SELECT x FROM t");
-  ASSERT_TRUE(select.Next());
-  EXPECT_EQ(select.Int("x"), 7);
+  {
+    // Closed before the connection: an open statement keeps the file open.
+    sql::DBSpLink select(reader);
+    select.Call("SELECT x FROM t");
+    ASSERT_TRUE(select.Next());
+    EXPECT_EQ(select.Int("x"), 7);
+  }
   EXPECT_THROW(sql::DBSpLink(reader).Call("INSERT INTO t (x) VALUES (8)"), SException);
   reader.Close();
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
