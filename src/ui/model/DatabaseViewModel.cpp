@@ -12,25 +12,12 @@
 #include "sql/DBInterface.h"
 #include "ui/model/DatabaseViewRows.h"
 #include "ui/model/SelectionDates.h"
+#include "ui/model/HostWaitCursor.h"
 #include "xml/XmlImportLoader.h"
 
 namespace {
 
-// Shows the wait cursor for the life of the object.
-class WaitCursor {
- public:
-  explicit WaitCursor(DatabaseViewHost* host) : host_(host) {
-    if (host_) host_->SetWaitCursor(true);
-  }
-  ~WaitCursor() {
-    if (host_) host_->SetWaitCursor(false);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  DatabaseViewHost* host_;
-};
+using WaitCursor = HostWaitCursor<DatabaseViewHost>;
 
 // Shows the progress bar for the life of the object.
 class ProgressBar {

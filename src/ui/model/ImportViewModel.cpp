@@ -14,6 +14,7 @@
 #include "xml/XmlImportSink.h"
 #include "model/SwiftImport.h"
 #include "rules/GeneralTools.h"
+#include "ui/model/HostWaitCursor.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ constexpr const char* kColumnTitles[ImportViewModel::kColumnCount] = {"File name
                                                                        "Reject Count"};
 constexpr int kColumnWidths[ImportViewModel::kColumnCount] = {350, 110, 70, 80};
 
-// Shows the wait cursor for the life of the object.
-class WaitCursor {
- public:
-  explicit WaitCursor(ImportViewHost* host) : host_(host) {
-    if (host_) host_->SetWaitCursor(true);
-  }
-  ~WaitCursor() {
-    if (host_) host_->SetWaitCursor(false);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  ImportViewHost* host_;
-};
+using WaitCursor = HostWaitCursor<ImportViewHost>;
 
 // Stops the parse driver at its next chunk once a cancel is requested.
 class CancelSink : public ImportSink {

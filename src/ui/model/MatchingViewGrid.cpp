@@ -6,6 +6,7 @@
 #include "base/AppColors.h"
 #include "base/SettingsKeys.h"
 #include "model/SwiftParsedMessage.h"
+#include "ui/model/SwiftViewCells.h"
 
 namespace {
 
@@ -33,23 +34,6 @@ std::size_t ItemRowCount(const MessageItem& item) {
 }
 
 std::uint8_t ClampLevel(int level) { return static_cast<std::uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level)); }
-
-void AppendLineDescription(const FieldItem& field, std::size_t line, std::string& out) {
-  SharedText label;
-  bool first = true;
-  for (const LineAttribute attribute : field.lines()[line].attributes()) {
-    const SharedText description = attribute.description();
-    if (first || !description.empty()) label = description;
-    first = false;
-  }
-  if (!label.empty()) {
-    out += label.str();
-    return;
-  }
-  out += field.shortDescription().str();
-  out += " Line ";
-  out += std::to_string(line + 1);
-}
 
 }  // namespace
 
@@ -254,7 +238,7 @@ std::string MatchingGrid::Cell(int row, int column) const {
         if (field) {
           out = f.shortDescription().str();
         } else {
-          AppendLineDescription(f, r.line, out);
+          SwiftViewCells::AppendLineLabel(f, r.line, out);
         }
       }
       if (field && column == kTag) out = f.tag();

@@ -326,7 +326,7 @@ void SwiftViewCells::AppendLineDisplayValue(const FieldLine& line, std::string& 
   if (out.size() == start) out += ' ';
 }
 
-void SwiftViewCells::AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) const {
+void SwiftViewCells::AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) {
   // The first attribute's description, overridden by any later one that says something.
   SharedText label;
   bool first = true;

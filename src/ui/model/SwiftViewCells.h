@@ -49,6 +49,10 @@ class SwiftViewCells {
   // it: load error 1, or 2 with warnings shown; else empty.
   std::string_view ShownErrorText(const SwiftParsedMessage& message) const;
 
+  // The first attribute's description, overridden by any later one that says
+  // something; else "<field> Line <n>". The Matching View labels its lines alike.
+  static void AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out);
+
  private:
   void AppendCompact(const SwiftViewRow& row, const SwiftParsedMessage& message, int column, std::string& out) const;
   void AppendDetailed(const SwiftViewRow& row, const SwiftParsedMessage& message, int column,
@@ -56,7 +60,6 @@ class SwiftViewCells {
   void AppendHeaderValue(const SwiftParsedMessage& message, int block, int index, std::string& out) const;
   void AppendDisplayValue(std::string_view value, int dataType, std::string& out) const;
   void AppendLineDisplayValue(const FieldLine& line, std::string& out) const;
-  void AppendLineLabel(const FieldItem& field, std::size_t line, std::string& out) const;
 
   SwiftViewMode mode_;
   int columns_;
